@@ -1,0 +1,5 @@
+#include "JwwGaibu.h"
+namespace JwwGaibu {
+TJGdata::TJGdata() {}
+TJGdata::~TJGdata() {}
+}  // namespace JwwGaibu

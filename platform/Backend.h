@@ -1,0 +1,44 @@
+// The operating-system calls behind the platform layer, one set per backend (posix/, win32/).
+// Not part of the public interface: the portable parts of the layer wrap these.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "TextFile.h"
+
+namespace platform::native {
+
+// Keyboard and process.
+bool escapeKeyDown();
+std::u16string programFileName();
+char16_t decimalSeparator();
+
+// Code pages. resolve() turns kAnsiCodePage into the system's ANSI code page; decode() replaces
+// invalid input with U+FFFD; encode() writes "?" for characters the code page cannot represent.
+CodePage resolve(CodePage cp);
+std::u16string decode(std::string_view bytes, CodePage cp);
+std::string encode(std::u16string_view text, CodePage cp);
+
+// Files. Paths are UTF-16 and converted to the system's form here.
+bool fileExists(std::u16string_view path);
+bool directoryExists(std::u16string_view path);
+bool deleteFile(std::u16string_view path);
+// Path checks of this platform for deleting (form, length, invalid characters).
+bool pathFormValid(std::u16string_view path);
+std::optional<std::string> readWholeFile(std::u16string_view path);
+
+// The steps of replacing a file in one go. A TempFile is an open temporary file beside the
+// target; discardTempFile ends every use: it closes the file if still open, removes it unless it
+// was renamed over the target, and frees the record.
+struct TempFile;
+TempFile* createTempFileBeside(std::u16string_view target);  // null on failure
+bool writeTempFile(TempFile* f, std::string_view bytes);
+bool flushTempFile(TempFile* f);  // to the disk, not only to the system's buffers
+bool closeTempFile(TempFile* f);
+bool renameTempFileOver(TempFile* f, std::u16string_view target);  // after closeTempFile
+void discardTempFile(TempFile* f);
+
+}  // namespace platform::native

@@ -1,0 +1,102 @@
+#include "FileSystem.h"
+
+#include "Backend.h"
+
+namespace platform {
+
+namespace {
+std::optional<std::u16string>& testProgramName() {
+    static std::optional<std::u16string> name;
+    return name;
+}
+const FileFaults*& faults() {
+    static const FileFaults* f = nullptr;
+    return f;
+}
+bool isSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+}  // namespace
+
+std::u16string ProgramFileName() {
+    const auto& name = testProgramName();
+    return name ? *name : native::programFileName();
+}
+
+void SetProgramFileNameForTesting(std::optional<std::u16string> name) {
+    testProgramName() = std::move(name);
+}
+
+std::u16string FolderOf(std::u16string_view fileName) {
+    for (std::size_t i = fileName.size(); i > 0; --i) {
+        const char16_t c = fileName[i - 1];
+        if (isSeparator(c) || c == u':') return std::u16string(fileName.substr(0, i));
+    }
+    return {};
+}
+
+std::u16string ChangeExtension(std::u16string_view fileName, std::u16string_view ext) {
+    std::size_t end = fileName.size();
+    for (std::size_t i = fileName.size(); i > 0; --i) {
+        const char16_t c = fileName[i - 1];
+        if (isSeparator(c) || c == u':') break;
+        if (c == u'.') {
+            end = i - 1;
+            break;
+        }
+    }
+    std::u16string out(fileName.substr(0, end));
+    out += ext;
+    return out;
+}
+
+bool FileExists(std::u16string_view path) { return !path.empty() && native::fileExists(path); }
+
+bool DirectoryExists(std::u16string_view path) {
+    return !path.empty() && native::directoryExists(path);
+}
+
+bool DeleteFileChecked(std::u16string_view path) {
+    if (path.empty() || !native::pathFormValid(path)) return false;
+    const std::u16string folder = FolderOf(path);
+    if (!folder.empty() && !native::directoryExists(folder)) return false;
+    if (faults() && faults()->failDelete) return false;
+    return native::deleteFile(path);
+}
+
+std::optional<std::string> ReadWholeFile(std::u16string_view path) {
+    if (faults() && faults()->failOpenRead) return std::nullopt;
+    return native::readWholeFile(path);
+}
+
+bool ReplaceFileContents(std::u16string_view path, std::string_view bytes) {
+    const FileFaults* f = faults();
+    if (f && f->failCreate) return false;
+    native::TempFile* tmp = native::createTempFileBeside(path);
+    if (!tmp) return false;
+    bool ok = true;
+    if (f && f->failWriteAfter && *f->failWriteAfter < bytes.size()) {
+        // The disk fills up part-way: what fits is written, then the write fails.
+        native::writeTempFile(tmp, bytes.substr(0, *f->failWriteAfter));
+        ok = false;
+    } else {
+        ok = native::writeTempFile(tmp, bytes);
+    }
+    ok = ok && !(f && f->failFlush) && native::flushTempFile(tmp);
+    if (!ok) {
+        native::discardTempFile(tmp);
+        return false;
+    }
+    if (!native::closeTempFile(tmp)) {
+        native::discardTempFile(tmp);
+        return false;
+    }
+    if ((f && f->failRename) || !native::renameTempFileOver(tmp, path)) {
+        native::discardTempFile(tmp);
+        return false;
+    }
+    native::discardTempFile(tmp);  // frees the record; the file itself now has the target's name
+    return true;
+}
+
+void SetFileFaultsForTesting(const FileFaults* f) { faults() = f; }
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// File system services: the program's own file, existence, deletion, and whole-file I/O.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Full file name of the running program.
+std::u16string ProgramFileName();
+// Tests run the program's logic as if it lived elsewhere; nullopt restores the real name.
+void SetProgramFileNameForTesting(std::optional<std::u16string> name);
+
+// The folder part of a file name, with its trailing separator ("" when there is none).
+std::u16string FolderOf(std::u16string_view fileName);
+// The file name with its extension (after the last "." of the last component) replaced.
+std::u16string ChangeExtension(std::u16string_view fileName, std::u16string_view ext);
+
+// True when a file (not a folder) of that name exists, symbolic links followed.
+bool FileExists(std::u16string_view path);
+bool DirectoryExists(std::u16string_view path);
+
+// Deletes a file after the path checks that this platform can make (form, invalid characters,
+// folder exists). False when a check fails or the deletion fails. Never throws.
+bool DeleteFileChecked(std::u16string_view path);
+
+// Reads the whole file; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(std::u16string_view path);
+
+// Writes bytes to `path` in one step: temporary file in the same folder, flush, rename over.
+// On failure the temporary file is removed and `path` is untouched.
+bool ReplaceFileContents(std::u16string_view path, std::string_view bytes);
+
+// Faults that tests can inject into the file operations above, where the machine cannot produce
+// them (a full disk, a failing rename). A null pointer, the default, injects nothing.
+struct FileFaults {
+    bool failOpenRead = false;    // opening a file for reading fails
+    bool failCreate = false;      // creating the temporary file fails
+    std::optional<std::size_t> failWriteAfter;  // writing fails after this many bytes (disk full)
+    bool failFlush = false;       // flushing the temporary file fails
+    bool failRename = false;      // renaming it over the target fails
+    bool failDelete = false;      // deleting a file fails
+};
+void SetFileFaultsForTesting(const FileFaults* faults);
+
+}  // namespace platform

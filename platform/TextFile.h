@@ -1,0 +1,60 @@
+// Text files with encodings: the whole file is read in one go and handed out line by line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A Windows code page number (932 Shift_JIS, 1252, 65001 UTF-8, ...). kAnsiCodePage stands for the
+// system's ANSI code page: CP_ACP on Windows; on POSIX the character set of the locale that the
+// environment names for LC_CTYPE, where the plain C/POSIX locale counts as UTF-8.
+using CodePage = std::uint32_t;
+inline constexpr CodePage kAnsiCodePage = 0;
+inline constexpr CodePage kUtf8CodePage = 65001;
+
+// How a loaded file was decoded: by its byte-order mark, or with the ANSI code page.
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Ansi };
+
+// How a file is written: UTF-8 preceded by EF BB BF, or the ANSI code page without a mark.
+enum class SaveEncoding { Utf8Bom, Ansi };
+
+struct TextLoadResult {
+    bool ok = false;  // false: missing, unreadable or undecodable; then no line was delivered
+    TextEncoding encoding = TextEncoding::Ansi;
+};
+
+// Reads the whole file and calls onLine for every line, first to last. The encoding comes from a
+// byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE) or else from `ansi`. Lines end at CR, LF or CR LF;
+// a last line without an end is a line; a NUL ends the text. UTF-8 after its mark must be valid
+// and UTF-16 must have an even number of bytes, or nothing is delivered; text in the ANSI code page
+// is decoded with replacement characters. A view passed to onLine lives for that call only.
+TextLoadResult ReadTextLines(std::u16string_view path,
+                             const std::function<void(std::u16string_view)>& onLine,
+                             CodePage ansi = kAnsiCodePage);
+
+// ReadTextLines collected into strings; nullopt on failure.
+std::optional<std::vector<std::u16string>> LoadTextLines(std::u16string_view path,
+                                                         TextEncoding* found = nullptr,
+                                                         CodePage ansi = kAnsiCodePage);
+
+// Encodes the lines, each followed by CR LF, as one byte string. Characters that the code page
+// cannot represent become "?"; an unpaired surrogate in UTF-8 becomes U+FFFD.
+std::string EncodeTextLines(std::span<const std::u16string> lines, SaveEncoding encoding,
+                            CodePage ansi = kAnsiCodePage);
+
+// Decodes bytes of one code page into UTF-16, with replacement characters for invalid input.
+std::u16string DecodeCodePage(std::string_view bytes, CodePage cp);
+
+// Writes the lines to `path`, replacing any earlier file in one step: the bytes go to a temporary
+// file in the same folder, which is flushed and then renamed over `path`. On failure the
+// temporary file is removed and false is returned; `path` itself is then untouched.
+bool SaveTextLines(std::u16string_view path, std::span<const std::u16string> lines,
+                   SaveEncoding encoding, CodePage ansi = kAnsiCodePage);
+
+}  // namespace platform
