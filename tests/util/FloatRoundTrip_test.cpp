@@ -1,0 +1,154 @@
+// Differential tests of the number writers over many random doubles of every magnitude, against
+// std::to_chars as the correctly rounded reference (which breaks ties to even, so exact halves are
+// compared with the neighbour on the far side of the half).
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "TestSupport.h"
+#include "util/MyFunc.h"
+
+namespace {
+
+using namespace MyFunc;
+using testing_support::U8;
+
+// The digits of a's exact expansion from the significant digit `from` on are "5" then zeros.
+bool exactHalfAt(double a, std::size_t from) {
+    char buf[800];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 770);
+    std::string digits;
+    for (const char* p = buf; p < res.ptr && *p != 'e'; ++p) {
+        if (*p != '.') digits += *p;
+    }
+    if (digits.size() <= from || digits[from] != '5') return false;
+    return digits.find_first_not_of('0', from + 1) == std::string::npos;
+}
+
+double parse(std::string_view s) {
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+// The double nearest to v rounded to 15 significant digits, halves away from zero.
+double reference15(double v) {
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    const double nearest = parse(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    // Only a value whose 16th digit is a 5 can be an exact half.
+    res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 15);
+    if (buf[16] != '5' || !exactHalfAt(std::fabs(v), 15)) return nearest;
+    const double beyond = std::nextafter(v, v * 2);
+    res = std::to_chars(buf, buf + sizeof buf, beyond, std::chars_format::scientific, 14);
+    return parse(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+}
+
+// What is wrong with the text of v, or "" when it is right.
+std::string checkFloatText(double v) {
+    const std::u16string text = FloatToText(v);
+    const double r = TextToFloat(text);
+    if (r != reference15(v)) return "does not read back as the 15-digit rounding";
+    if (FloatToText(r) != text) return "reading and writing again changes the text";
+    const std::size_t e = text.find(u'E');
+    const bool scientific = std::fabs(r) < 0.0001 || std::fabs(r) >= 1e15;
+    if ((e != std::u16string::npos) != scientific) return "wrong choice of fixed or scientific";
+    if (text.find(u'+') != std::u16string::npos) return "has a plus sign";
+    const std::u16string mantissa = text.substr(0, e);
+    if (mantissa.find(u'.') != std::u16string::npos &&
+        (mantissa.back() == u'0' || mantissa.back() == u'.')) {
+        return "trailing zeros";
+    }
+    if (e != std::u16string::npos && (text[e + 1] == u'0' || text.substr(e + 1, 2) == u"-0")) {
+        return "leading zeros in the exponent";
+    }
+    std::size_t digits = 0;
+    bool started = false;
+    for (const char16_t c : mantissa) {
+        if (c >= u'1' && c <= u'9') started = true;
+        if (started && c >= u'0' && c <= u'9') ++digits;
+    }
+    if (scientific && digits > 15) return "more than 15 significant digits";
+    return {};
+}
+
+// A random double: either any finite bit pattern, or a short random decimal of any magnitude
+// (which reaches the fixed/scientific boundaries and the exact halves far more often).
+double randomDouble(std::mt19937_64& rng) {
+    for (;;) {
+        if (rng() % 2 == 0) {
+            const double v = std::bit_cast<double>(rng());
+            if (std::isfinite(v)) return v;
+            continue;
+        }
+        std::string s = rng() % 2 ? "-" : "";
+        const int count = 1 + static_cast<int>(rng() % 17);
+        for (int i = 0; i < count; ++i) {
+            s += static_cast<char>('0' + rng() % 10);
+            if (i == 0) s += '.';
+        }
+        s += 'e' + std::to_string(static_cast<int>(rng() % 650) - 330);
+        double v = 0;
+        const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (res.ec == std::errc() && v != 0) return v;
+    }
+}
+
+TEST(FloatToText, AgreesWithCorrectRoundingOverRandomDoubles) {
+    std::mt19937_64 rng(20240531);
+    int failures = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double v = randomDouble(rng);
+        const std::string problem = checkFloatText(v);
+        if (!problem.empty() && ++failures <= 10) {
+            char buf[40];
+            const auto res = std::to_chars(buf, buf + sizeof buf, v);
+            ADD_FAILURE() << std::string(buf, res.ptr) << " -> " << U8(FloatToText(v)) << ": "
+                          << problem;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// FloatToFixed against to_chars's fixed form where 18 significant digits suffice.
+TEST(FloatToFixed, AgreesWithCorrectRoundingOverRandomDoubles) {
+    std::mt19937_64 rng(7);
+    int failures = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const int n = static_cast<int>(rng() % 10);
+        // Magnitudes from 2^-11 to 2^49, where the decimals matter.
+        int unused = 0;
+        const double v =
+            std::ldexp(std::frexp(randomDouble(rng), &unused), static_cast<int>(rng() % 60) - 10);
+        char buf[1200];
+        auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
+        const std::size_t intDigits = static_cast<std::size_t>(res.ptr - buf);
+        if (intDigits + static_cast<std::size_t>(n) > 18) continue;
+        // An exact half at decimal n + 1 goes away from zero.
+        res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1100);
+        const std::string exact(buf, res.ptr);
+        const std::size_t point = exact.find('.');
+        const bool half = exact[point + 1 + n] == '5' &&
+                          exact.find_first_not_of('0', point + 2 + n) == std::string::npos;
+        const double x = half ? std::nextafter(v, v * 2) : v;
+        res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, n);
+        std::string expected(buf, res.ptr);
+        if (expected[0] == '-' && expected.find_first_not_of("-0.") == std::string::npos) {
+            expected.erase(0, 1);  // no sign on a result that rounds to zero
+        }
+        const std::string actual = U8(FloatToFixed(n, v));
+        if (actual != expected && ++failures <= 10) {
+            ADD_FAILURE() << "n=" << n << " " << exact.substr(0, 40) << ": " << actual
+                          << " expected " << expected;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
