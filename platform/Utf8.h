@@ -1,0 +1,256 @@
+// UTF-8 <-> UTF-16 conversions of the platform layer: strict validation, lenient decoding and
+// encoding, all with an ASCII fast path. Not part of the public interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::utf8 {
+
+namespace detail {
+
+inline constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+inline bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// Range of the second byte after a lead byte of three or four bytes: excludes overlong forms,
+// UTF-16 surrogates (ED A0..BF) and code points above U+10FFFF (F4 90..).
+inline void secondByteRange(unsigned char lead, unsigned char& lo, unsigned char& hi) {
+    lo = 0x80;
+    hi = 0xBF;
+    if (lead == 0xE0) {
+        lo = 0xA0;
+    } else if (lead == 0xED) {
+        hi = 0x9F;
+    } else if (lead == 0xF0) {
+        lo = 0x90;
+    } else if (lead == 0xF4) {
+        hi = 0x8F;
+    }
+}
+
+inline bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+inline bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+}  // namespace detail
+
+// True when the bytes are well-formed UTF-8 throughout.
+inline bool IsValid(std::string_view text) {
+    using namespace detail;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = s + text.size();
+    for (;;) {
+        // A run of ASCII, 16 bytes at a time, then byte by byte up to the next other byte.
+        while (end - s >= 16) {
+            std::uint64_t a, b;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + 8, 8);
+            if ((a | b) & kHighBits) break;
+            s += 16;
+        }
+        while (s < end && *s < 0x80)
+            ++s;
+        if (s == end) return true;
+        // A run of longer characters.
+        do {
+            const unsigned char c = *s;
+            if (c < 0xC2 || c > 0xF4) return false;
+            if (c < 0xE0) {
+                if (end - s < 2 || !isContinuation(s[1])) return false;
+                s += 2;
+                continue;
+            }
+            unsigned char lo, hi;
+            secondByteRange(c, lo, hi);
+            const std::ptrdiff_t len = c < 0xF0 ? 3 : 4;
+            if (end - s < len || s[1] < lo || s[1] > hi || !isContinuation(s[2])) return false;
+            if (len == 4 && !isContinuation(s[3])) return false;
+            s += len;
+        } while (s < end && *s >= 0x80);
+    }
+}
+
+// Decodes UTF-8 into `out`, which must have room for text.size() units (no character takes more
+// units than bytes). Each maximal ill-formed subsequence becomes one U+FFFD. Returns the units
+// written.
+inline std::size_t DecodeLenient(std::string_view text, char16_t* out) {
+    using namespace detail;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = s + text.size();
+    char16_t* d = out;
+    for (;;) {
+        // A run of ASCII, widened 16 bytes at a time, then byte by byte up to the next other byte.
+        while (end - s >= 16) {
+            unsigned char block[16];  // a copy that `d` cannot alias, so the loop below vectorizes
+            std::memcpy(block, s, 16);
+            std::uint64_t a, b;
+            std::memcpy(&a, block, 8);
+            std::memcpy(&b, block + 8, 8);
+            if ((a | b) & kHighBits) break;
+            for (int k = 0; k < 16; ++k)
+                d[k] = block[k];
+            s += 16;
+            d += 16;
+        }
+        while (s < end && *s < 0x80)
+            *d++ = *s++;
+        if (s == end) break;
+        // A run of longer characters and ill-formed bytes.
+        do {
+            const unsigned char c = *s;
+            if (c >= 0xE0 && c < 0xF0) {
+                unsigned char lo, hi;
+                secondByteRange(c, lo, hi);
+                if (end - s < 2 || s[1] < lo || s[1] > hi) {
+                    *d++ = 0xFFFD;
+                    ++s;
+                } else if (end - s < 3 || !isContinuation(s[2])) {
+                    *d++ = 0xFFFD;
+                    s += 2;
+                } else {
+                    *d++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) |
+                                                 (s[2] & 0x3F));
+                    s += 3;
+                }
+            } else if (c >= 0xC2 && c < 0xE0) {
+                if (end - s >= 2 && isContinuation(s[1])) {
+                    *d++ = static_cast<char16_t>(((c & 0x1F) << 6) | (s[1] & 0x3F));
+                    s += 2;
+                } else {
+                    *d++ = 0xFFFD;
+                    ++s;
+                }
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                unsigned char lo, hi;
+                secondByteRange(c, lo, hi);
+                if (end - s < 2 || s[1] < lo || s[1] > hi) {
+                    *d++ = 0xFFFD;
+                    ++s;
+                } else if (end - s < 3 || !isContinuation(s[2])) {
+                    *d++ = 0xFFFD;
+                    s += 2;
+                } else if (end - s < 4 || !isContinuation(s[3])) {
+                    *d++ = 0xFFFD;
+                    s += 3;
+                } else {
+                    const char32_t cp = ((c & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) |
+                                        ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
+                    *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+                    *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+                    s += 4;
+                }
+            } else {
+                *d++ = 0xFFFD;  // a continuation byte without a lead, C0, C1, F5 to FF
+                ++s;
+            }
+        } while (s < end && *s >= 0x80);
+    }
+    return static_cast<std::size_t>(d - out);
+}
+
+inline std::u16string DecodeLenient(std::string_view text) {
+    std::u16string out(text.size(), u'\0');
+    out.resize(DecodeLenient(text, out.data()));
+    return out;
+}
+
+// Number of bytes that EncodeLenient writes for the text: one per unit, one more from U+0080, two
+// more from U+0800 (surrogates too, as U+FFFD when unpaired), but four for a surrogate pair.
+inline std::size_t EncodedLength(std::u16string_view text) {
+    using namespace detail;
+    const char16_t* t = text.data();
+    const std::size_t size = text.size();
+    std::size_t n = size;
+    for (std::size_t i = 0; i < size; ++i) {
+        while (size - i >= 4) {  // skip ASCII four units at a time
+            std::uint64_t w;
+            std::memcpy(&w, t + i, 8);
+            if (w & 0xFF80FF80FF80FF80ull) break;
+            i += 4;
+        }
+        if (i == size) break;
+        const char16_t c = t[i];
+        if (c < 0x80) continue;
+        n += 1 + (c >= 0x800);
+        if (isLowSurrogate(c) && i > 0 && isHighSurrogate(t[i - 1])) n -= 2;
+    }
+    return n;
+}
+
+// Encodes UTF-16 as UTF-8 at `out` (EncodedLength(text) bytes); an unpaired surrogate becomes
+// U+FFFD. Returns the end of what was written.
+inline char* EncodeLenient(std::u16string_view text, char* out) {
+    using namespace detail;
+    const char16_t* t = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        // A run of ASCII, eight units at a time, then unit by unit up to the next other unit.
+        while (size - i >= 8) {
+            char16_t block[8];  // a copy that `out` cannot alias, so the loop below vectorizes
+            std::memcpy(block, t + i, 16);
+            std::uint64_t a, b;
+            std::memcpy(&a, block, 8);
+            std::memcpy(&b, block + 4, 8);
+            if ((a | b) & 0xFF80FF80FF80FF80ull) break;
+            for (int k = 0; k < 8; ++k)
+                out[k] = static_cast<char>(block[k]);
+            i += 8;
+            out += 8;
+        }
+        while (i < size && t[i] < 0x80)
+            *out++ = static_cast<char>(t[i++]);
+        // A run of other characters.
+        while (i < size && t[i] >= 0x80) {
+            char32_t c = t[i++];
+            if (c < 0x800) {
+                *out++ = static_cast<char>(0xC0 | (c >> 6));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+                continue;
+            }
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                if (c <= 0xDBFF && i < size && isLowSurrogate(t[i])) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (t[i++] - 0xDC00u);
+                    *out++ = static_cast<char>(0xF0 | (c >> 18));
+                    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+                    continue;
+                }
+                c = 0xFFFD;
+            }
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// UTF-16 to UTF-8 for names handed to the system: nullopt when the text holds an unpaired
+// surrogate, which has no UTF-8 form.
+inline std::optional<std::string> EncodeStrict(std::u16string_view text) {
+    using namespace detail;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            ++i;
+        } else if (isHighSurrogate(text[i]) || isLowSurrogate(text[i])) {
+            return std::nullopt;
+        }
+    }
+    std::string out(EncodedLength(text), '\0');
+    EncodeLenient(text, out.data());
+    return out;
+}
+
+}  // namespace platform::utf8

@@ -1,0 +1,329 @@
+// Code pages on POSIX: the locale's character set, and conversions through iconv.
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "../Backend.h"
+#include "../Utf8.h"
+#include "Charset.h"
+
+namespace platform::native {
+
+namespace {
+
+// Upper case without "-" and "_": "Shift_JIS", "SHIFT-JIS" and "shiftjis" are one name.
+std::string normalized(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '-' || c == '_') continue;
+        out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    return out;
+}
+
+// "1252" of "CP1252" or "WINDOWS1252"; 0 when the rest after the prefix is not a number.
+CodePage numberAfter(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size()) return 0;
+    CodePage n = 0;
+    const char* end = name.data() + name.size();
+    const auto [p, ec] = std::from_chars(name.data() + prefix.size(), end, n);
+    return ec == std::errc() && p == end && n > 0 && n < 65536 ? n : 0;
+}
+
+// Character sets with no Windows number, by the number handed out for them.
+struct PrivateCharsets {
+    std::mutex lock;
+    std::vector<std::string> names;
+};
+PrivateCharsets& privateCharsets() {
+    static PrivateCharsets table;
+    return table;
+}
+
+struct NamedPage {
+    std::string_view name;  // normalized
+    CodePage cp;
+};
+constexpr NamedPage kNamedPages[] = {
+    {"UTF8", 65001},   {"ANSIX3.41968", 65001}, {"ASCII", 65001},     {"USASCII", 65001},
+    {"SHIFTJIS", 932}, {"SJIS", 932},           {"MSKANJI", 932},     {"WINDOWS31J", 932},
+    {"MS932", 932},    {"EUCJP", 20932},        {"ISO885913", 28603}, {"ISO885915", 28605},
+    {"KOI8R", 20866},  {"KOI8U", 21866},        {"GB18030", 54936},   {"EUCKR", 51949},
+};
+
+// iconv converts to and from UCS-4 in this machine's byte order; the step between UCS-4 and
+// UTF-16 is done here. glibc converts every character set through UCS-4 anyway, and its own
+// UTF-16 step would more than double the time of a conversion.
+constexpr const char* kUcs4Name =
+    std::endian::native == std::endian::little ? "UCS-4LE" : "UCS-4BE";
+
+// Open iconv descriptors, one per code page and direction, kept for the thread's life: the
+// reader converts a file chunk by chunk.
+class ConverterCache {
+  public:
+    ~ConverterCache() {
+        for (const Entry& e : entries_) {
+            if (e.cd != invalid()) iconv_close(e.cd);
+        }
+    }
+    // The descriptor, reset to its initial state; invalid() when iconv lacks the code page.
+    iconv_t get(CodePage cp, bool toUtf16) {
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [&](const Entry& e) { return e.cp == cp && e.toUtf16 == toUtf16; });
+        if (it == entries_.end()) {
+            const std::string name = IconvNameOf(cp);
+            iconv_t cd =
+                toUtf16 ? iconv_open(kUcs4Name, name.c_str()) : iconv_open(name.c_str(), kUcs4Name);
+            entries_.push_back({cp, toUtf16, cd});
+            it = entries_.end() - 1;
+        }
+        if (it->cd != invalid()) iconv(it->cd, nullptr, nullptr, nullptr, nullptr);
+        return it->cd;
+    }
+    static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
+
+  private:
+    struct Entry {
+        CodePage cp;
+        bool toUtf16;
+        iconv_t cd;
+    };
+    std::vector<Entry> entries_;
+};
+
+iconv_t converter(CodePage cp, bool toUtf16) {
+    thread_local ConverterCache cache;
+    return cache.get(cp, toUtf16);
+}
+
+bool isHigh(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLow(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Units of one character at text[i]: 2 for a surrogate pair, else 1.
+std::size_t characterUnits(std::u16string_view text, std::size_t i) {
+    return isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1]) ? 2 : 1;
+}
+
+// Characters handed to or taken from iconv at a time.
+constexpr std::size_t kBlockCharacters = 65536;
+
+// Appends UCS-4 characters to UTF-16 text; iconv gives none above U+10FFFF, but one would
+// become U+FFFD.
+void appendUtf16(std::u16string& out, const char32_t* w, std::size_t n) {
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        pairs += w[i] > 0xFFFF && w[i] <= 0x10FFFF;
+    const std::size_t start = out.size();
+    out.resize(start + n + pairs);
+    char16_t* d = out.data() + start;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t c = w[i];
+        if (c <= 0xFFFF) {
+            *d++ = static_cast<char16_t>(c);
+        } else if (c <= 0x10FFFF) {
+            *d++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            *d++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            *d++ = u'\uFFFD';
+        }
+    }
+}
+
+}  // namespace
+
+CodePage CodePageOfCharset(std::string_view name) {
+    const std::string n = normalized(name);
+    if (n.empty()) return kUtf8CodePage;
+    for (const NamedPage& p : kNamedPages) {
+        if (p.name == n) return p.cp;
+    }
+    if (const CodePage iso = numberAfter(n, "ISO8859"); iso >= 1 && iso <= 9) return 28590 + iso;
+    if (const CodePage cp = numberAfter(n, "CP")) return cp;
+    if (const CodePage cp = numberAfter(n, "WINDOWS")) return cp;
+    PrivateCharsets& table = privateCharsets();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    auto it = std::find(table.names.begin(), table.names.end(), std::string(name));
+    if (it == table.names.end()) it = table.names.insert(table.names.end(), std::string(name));
+    return kFirstPrivateCodePage + static_cast<CodePage>(it - table.names.begin());
+}
+
+std::string IconvNameOf(CodePage cp) {
+    switch (cp) {
+        case 65001:
+            return "UTF-8";
+        case 932:
+            return "CP932";
+        case 20932:
+        case 51932:
+            return "EUC-JP";
+        case 20127:
+            return "ANSI_X3.4-1968";
+        case 20866:
+            return "KOI8-R";
+        case 21866:
+            return "KOI8-U";
+        case 28603:
+            return "ISO-8859-13";
+        case 28605:
+            return "ISO-8859-15";
+        case 51949:
+            return "EUC-KR";
+        case 54936:
+            return "GB18030";
+        default:
+            break;
+    }
+    if (cp >= 28591 && cp <= 28599) return "ISO-8859-" + std::to_string(cp - 28590);
+    if (cp >= kFirstPrivateCodePage) {
+        PrivateCharsets& table = privateCharsets();
+        const std::lock_guard<std::mutex> guard(table.lock);
+        const std::size_t i = cp - kFirstPrivateCodePage;
+        if (i < table.names.size()) return table.names[i];
+    }
+    return "CP" + std::to_string(cp);
+}
+
+// The character set of the locale that the environment names for LC_CTYPE, looked up without
+// touching the process locale.
+CodePage resolve(CodePage cp) {
+    if (cp != kAnsiCodePage) return cp;
+    locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0)) return kUtf8CodePage;
+    const char* codeset = nl_langinfo_l(CODESET, loc);
+    CodePage result = kUtf8CodePage;
+    try {
+        result = CodePageOfCharset(codeset ? codeset : "");
+    } catch (const std::bad_alloc&) {
+        result = kUtf8CodePage;
+    }
+    freelocale(loc);
+    return result;
+}
+
+// Invalid or incomplete input becomes U+FFFD for one byte, and the conversion goes on.
+std::u16string decode(std::string_view bytes, CodePage cp) {
+    if (cp == kUtf8CodePage) return utf8::DecodeLenient(bytes);
+    std::u16string out;
+    iconv_t cd = converter(cp, true);
+    if (cd == ConverterCache::invalid()) {
+        // iconv lacks the code page: ASCII passes, every other byte is unknown.
+        out.resize(bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            out[i] = c < 0x80 ? c : u'\uFFFD';
+        }
+        return out;
+    }
+    out.reserve(bytes.size());
+    // The input goes to iconv a slice at a time, into an output block that is large enough for
+    // the slice: glibc is slow to stop at a full output buffer.
+    const std::unique_ptr<char32_t[]> wide(new char32_t[kBlockCharacters]);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    while (inLeft > 0) {
+        const std::size_t slice = std::min(inLeft, kBlockCharacters);
+        const bool lastSlice = slice == inLeft;
+        std::size_t sliceLeft = slice;
+        char* outPtr = reinterpret_cast<char*>(wide.get());
+        std::size_t outLeft = kBlockCharacters * 4;
+        const std::size_t r = iconv(cd, &in, &sliceLeft, &outPtr, &outLeft);
+        const int err = errno;
+        inLeft -= slice - sliceLeft;
+        appendUtf16(out, wide.get(), kBlockCharacters - outLeft / 4);
+        if (r != static_cast<std::size_t>(-1) || err == E2BIG) continue;
+        // A character cut by the end of the slice is read whole with the next slice.
+        if (err == EINVAL && !lastSlice && sliceLeft < slice) continue;
+        if (err != EILSEQ && err != EINVAL) break;
+        out.push_back(u'\uFFFD');
+        ++in;
+        --inLeft;
+    }
+    return out;
+}
+
+// A character that the code page lacks becomes "?" (a surrogate pair counts as one character),
+// and the conversion goes on.
+std::string encode(std::u16string_view text, CodePage cp) {
+    if (cp == kUtf8CodePage) {
+        std::string out(utf8::EncodedLength(text), '\0');
+        utf8::EncodeLenient(text, out.data());
+        return out;
+    }
+    std::string out;
+    iconv_t cd = converter(cp, false);
+    if (cd == ConverterCache::invalid()) {
+        for (std::size_t i = 0; i < text.size(); i += characterUnits(text, i)) {
+            out.push_back(text[i] < 0x80 ? static_cast<char>(text[i]) : '?');
+        }
+        return out;
+    }
+    // Grows by doubling when the text needs more than a byte and a quarter per unit.
+    out.resize(text.size() + text.size() / 4 + 64);
+    std::size_t used = 0;  // bytes written
+    char* in = nullptr;
+    std::size_t inLeft = 0;
+    // One iconv step; with flush set it writes what returns a stateful encoding to its initial
+    // state. Returns 0 on success, else errno.
+    const auto step = [&](bool flush) {
+        for (;;) {
+            char* outPtr = out.data() + used;
+            std::size_t outLeft = out.size() - used;
+            const std::size_t r = flush ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                                        : iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+            const int err = errno;
+            used = out.size() - outLeft;
+            if (r != static_cast<std::size_t>(-1)) return 0;
+            if (err != E2BIG) return err;
+            out.resize(out.size() * 2);
+        }
+    };
+    // The text goes to iconv as UCS-4, a block at a time: a pair becomes one character, and an
+    // unpaired surrogate stays as it is, for iconv to refuse like any character it lacks.
+    const std::unique_ptr<char32_t[]> wide(new char32_t[kBlockCharacters]);
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 0;
+        for (; n < kBlockCharacters && i < text.size(); ++n) {
+            char32_t c = text[i];
+            if (characterUnits(text, i) == 2) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+                ++i;
+            }
+            wide[n] = c;
+            ++i;
+        }
+        in = reinterpret_cast<char*>(wide.get());
+        inLeft = n * 4;
+        while (inLeft > 0) {
+            const int err = step(false);
+            if (err == 0) break;
+            if (err != EILSEQ && err != EINVAL) {
+                step(true);
+                out.resize(used);
+                return out;
+            }
+            step(true);  // "?" is written in the initial state
+            if (used == out.size()) out.resize(out.size() * 2);
+            out[used++] = '?';
+            in += 4;
+            inLeft -= 4;
+        }
+    }
+    step(true);
+    out.resize(used);
+    return out;
+}
+
+}  // namespace platform::native

@@ -1,0 +1,147 @@
+// The POSIX backend: character sets of locales, the ANSI code page taken from the environment,
+// system files, and names that POSIX cannot take.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "TestSupport.h"
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
+#include "platform/posix/Charset.h"
+
+namespace {
+
+using namespace testing_support;
+using platform::CodePage;
+
+TEST(Charset, LocaleCharacterSetsMapToWindowsCodePages) {
+    struct Case {
+        const char* charset;
+        CodePage cp;
+    };
+    const Case cases[] = {
+        {"UTF-8", 65001},       {"utf8", 65001},        {"ANSI_X3.4-1968", 65001},
+        {"ASCII", 65001},       {"US-ASCII", 65001},    {"SHIFT_JIS", 932},
+        {"Shift_JIS", 932},     {"SJIS", 932},          {"CP932", 932},
+        {"WINDOWS-31J", 932},   {"EUC-JP", 20932},      {"eucJP", 20932},
+        {"ISO-8859-1", 28591},  {"ISO-8859-15", 28605}, {"CP1252", 1252},
+        {"windows-1251", 1251}, {"KOI8-R", 20866},      {"GB18030", 54936},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::native::CodePageOfCharset(c.charset), c.cp) << c.charset;
+    }
+}
+
+TEST(Charset, CodePagesNameTheirIconvCharacterSets) {
+    struct Case {
+        CodePage cp;
+        const char* name;
+    };
+    const Case cases[] = {{932, "CP932"},        {20932, "EUC-JP"}, {65001, "UTF-8"},
+                          {28591, "ISO-8859-1"}, {1252, "CP1252"},  {54936, "GB18030"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::native::IconvNameOf(c.cp), c.name) << c.cp;
+    }
+}
+
+// A character set without a Windows number keeps its name behind a number of its own.
+TEST(Charset, OtherCharacterSetsKeepTheirName) {
+    const CodePage cp = platform::native::CodePageOfCharset("BIG5-HKSCS");
+    EXPECT_GE(cp, platform::native::kFirstPrivateCodePage);
+    EXPECT_EQ(platform::native::CodePageOfCharset("BIG5-HKSCS"), cp);
+    EXPECT_NE(platform::native::CodePageOfCharset("TCVN5712-1"), cp);
+    EXPECT_EQ(platform::native::IconvNameOf(cp), "BIG5-HKSCS");
+    EXPECT_EQ(platform::DecodeCodePage("ab\xA4\xA4", cp), u"ab中");
+}
+
+// A stateful encoding returns to ASCII before the "?" of a character that it lacks, and at the end.
+TEST(Charset, StatefulEncodingsEndEveryShiftSequence) {
+    const CodePage jis = platform::native::CodePageOfCharset("ISO-2022-JP");
+    const std::vector<std::u16string> lines = {u"a中€b", u"中"};
+    EXPECT_EQ(platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi, jis),
+              "a\x1B$BCf\x1B(B?b\r\n\x1B$BCf\x1B(B\r\n");
+    EXPECT_EQ(platform::DecodeCodePage("a\x1B$BCf\x1B(Bb", jis), u"a中b");
+}
+
+// Sets LC_ALL for one test and puts the earlier value back.
+class LocaleEnvironment {
+  public:
+    explicit LocaleEnvironment(const char* value) {
+        if (const char* old = std::getenv("LC_ALL")) old_ = old;
+        setenv("LC_ALL", value, 1);
+    }
+    ~LocaleEnvironment() {
+        if (old_) {
+            setenv("LC_ALL", old_->c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+    LocaleEnvironment(const LocaleEnvironment&) = delete;
+    LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+
+  private:
+    std::optional<std::string> old_;
+};
+
+// The plain C locale, like one that names no installed locale, counts as UTF-8, so Japanese text
+// survives a machine where no locale is set. The process locale itself stays as it was.
+TEST(AnsiCodePage, CountsTheCLocaleAsUtf8) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    TempDir dir;
+    const std::u16string file = dir.file(u"JWC_TEMP.TXT");
+    WriteBytes(PathOf(file), "ch \"\xE4\xB8\xAD\r\n");
+    const std::vector<std::u16string> lines = {u"ch \"中"};
+    for (const char* locale : {"C", "POSIX", "C.UTF-8", "xx_NOWHERE.NOCHARSET"}) {
+        SCOPED_TRACE(locale);
+        const LocaleEnvironment env(locale);
+        platform::TextEncoding found;
+        EXPECT_EQ(platform::LoadTextLines(file, &found), lines);
+        EXPECT_EQ(found, platform::TextEncoding::Ansi);
+        EXPECT_EQ(platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi),
+                  "ch \"\xE4\xB8\xAD\r\n");
+    }
+    EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
+}
+
+TEST(ReadWholeFile, ReadsFilesWhoseSizeTheSystemDoesNotKnow) {
+    if (!std::filesystem::exists("/proc/self/status")) GTEST_SKIP() << "no /proc here";
+    const auto status = platform::ReadWholeFile(u"/proc/self/status");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->substr(0, 5), "Name:");
+}
+
+// A name near the system's limit leaves no room for a suffix: the temporary file is named
+// otherwise, in the same folder.
+TEST(SaveTextLines, ReplacesAFileWhoseNameIsAsLongAsTheSystemAllows) {
+    TempDir dir;
+    const std::u16string file = dir.file(std::u16string(251, u'a') + u".TXT");
+    WriteBytes(PathOf(file), "old");
+    const std::vector<std::u16string> reply = {u"hq"};
+    ASSERT_TRUE(platform::SaveTextLines(file, reply, platform::SaveEncoding::Ansi, 65001));
+    EXPECT_EQ(ReadBytes(PathOf(file)), "hq\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// An unpaired surrogate or a NUL has no place in a POSIX file name: nothing may reach the system.
+TEST(SystemNames, NamesWithoutAPosixFormAreRejected) {
+    TempDir dir;
+    WriteBytes(dir.path() / "a", "x");
+    const std::u16string names[] = {dir.file(u"a") + u"\xD800", dir.file(u"a") + u'\0' + u"b",
+                                    dir.file(u"\xDC00")};
+    const std::vector<std::u16string> reply = {u"hq"};
+    for (const std::u16string& name : names) {
+        EXPECT_FALSE(platform::FileExists(name));
+        EXPECT_FALSE(platform::DeleteFileChecked(name));
+        EXPECT_FALSE(platform::ReadWholeFile(name).has_value());
+        EXPECT_FALSE(platform::SaveTextLines(name, reply, platform::SaveEncoding::Utf8Bom));
+    }
+    EXPECT_EQ(ReadBytes(dir.path() / "a"), "x");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+}  // namespace
