@@ -23,6 +23,7 @@ std::u16string decode(std::string_view bytes, CodePage cp);
 std::string encode(std::u16string_view text, CodePage cp);
 
 // Files. Paths are UTF-16 and converted to the system's form here.
+bool isPathSeparator(char16_t c);  // "/" on POSIX; "\\", "/" and the drive's ":" on Windows
 bool fileExists(std::u16string_view path);
 bool directoryExists(std::u16string_view path);
 bool deleteFile(std::u16string_view path);

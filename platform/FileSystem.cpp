@@ -13,7 +13,6 @@ const FileFaults*& faults() {
     static const FileFaults* f = nullptr;
     return f;
 }
-bool isSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 }  // namespace
 
 std::u16string ProgramFileName() {
@@ -28,7 +27,7 @@ void SetProgramFileNameForTesting(std::optional<std::u16string> name) {
 std::u16string FolderOf(std::u16string_view fileName) {
     for (std::size_t i = fileName.size(); i > 0; --i) {
         const char16_t c = fileName[i - 1];
-        if (isSeparator(c) || c == u':') return std::u16string(fileName.substr(0, i));
+        if (native::isPathSeparator(c)) return std::u16string(fileName.substr(0, i));
     }
     return {};
 }
@@ -37,7 +36,7 @@ std::u16string ChangeExtension(std::u16string_view fileName, std::u16string_view
     std::size_t end = fileName.size();
     for (std::size_t i = fileName.size(); i > 0; --i) {
         const char16_t c = fileName[i - 1];
-        if (isSeparator(c) || c == u':') break;
+        if (native::isPathSeparator(c)) break;
         if (c == u'.') {
             end = i - 1;
             break;
@@ -48,7 +47,9 @@ std::u16string ChangeExtension(std::u16string_view fileName, std::u16string_view
     return out;
 }
 
-bool FileExists(std::u16string_view path) { return !path.empty() && native::fileExists(path); }
+bool FileExists(std::u16string_view path) {
+    return !path.empty() && native::fileExists(path);
+}
 
 bool DirectoryExists(std::u16string_view path) {
     return !path.empty() && native::directoryExists(path);
@@ -97,6 +98,8 @@ bool ReplaceFileContents(std::u16string_view path, std::string_view bytes) {
     return true;
 }
 
-void SetFileFaultsForTesting(const FileFaults* f) { faults() = f; }
+void SetFileFaultsForTesting(const FileFaults* f) {
+    faults() = f;
+}
 
 }  // namespace platform

@@ -117,11 +117,26 @@ void deliverUtf16(std::string_view bytes, bool bigEndian, const LineSink& onLine
     }
 }
 
+std::optional<CodePage>& testAnsiCodePage() {
+    static std::optional<CodePage> cp;
+    return cp;
+}
+
+// kAnsiCodePage stands for the system's ANSI code page, or the one a test chose.
+CodePage resolve(CodePage cp) {
+    if (cp == kAnsiCodePage && testAnsiCodePage()) cp = *testAnsiCodePage();
+    return native::resolve(cp);
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
 }  // namespace
+
+void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
+    testAnsiCodePage() = cp;
+}
 
 // An exception thrown by onLine propagates, except std::bad_alloc, which ends the reading with a
 // failure like the reader's own allocations do.
@@ -144,7 +159,7 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
             deliverUtf16(text, bigEndian, onLine);
         } else {
             result.encoding = TextEncoding::Ansi;
-            const CodePage cp = native::resolve(ansi);
+            const CodePage cp = resolve(ansi);
             if (cp == kUtf8CodePage) {
                 deliverBytes(bytes, onLine, decodeUtf8Into);
             } else {
@@ -174,7 +189,7 @@ std::optional<std::vector<std::u16string>> LoadTextLines(std::u16string_view pat
 std::string EncodeTextLines(std::span<const std::u16string> lines, SaveEncoding encoding,
                             CodePage ansi) {
     const bool bom = encoding == SaveEncoding::Utf8Bom;
-    const CodePage cp = bom ? kUtf8CodePage : native::resolve(ansi);
+    const CodePage cp = bom ? kUtf8CodePage : resolve(ansi);
     if (cp == kUtf8CodePage) {
         std::size_t size = bom ? 3 : 0;
         for (const std::u16string& line : lines)
@@ -206,7 +221,7 @@ std::string EncodeTextLines(std::span<const std::u16string> lines, SaveEncoding 
 }
 
 std::u16string DecodeCodePage(std::string_view bytes, CodePage cp) {
-    cp = native::resolve(cp);
+    cp = resolve(cp);
     return cp == kUtf8CodePage ? utf8::DecodeLenient(bytes) : native::decode(bytes, cp);
 }
 

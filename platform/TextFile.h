@@ -18,6 +18,10 @@ using CodePage = std::uint32_t;
 inline constexpr CodePage kAnsiCodePage = 0;
 inline constexpr CodePage kUtf8CodePage = 65001;
 
+// Tests choose what counts as the system's ANSI code page (932 for Shift_JIS on any machine);
+// nullopt restores the real one.
+void SetAnsiCodePageForTesting(std::optional<CodePage> cp);
+
 // How a loaded file was decoded: by its byte-order mark, or with the ANSI code page.
 enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Ansi };
 

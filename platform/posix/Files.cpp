@@ -70,6 +70,10 @@ mode_t newFileMode() {
 
 }  // namespace
 
+bool isPathSeparator(char16_t c) {
+    return c == u'/';
+}
+
 bool fileExists(std::u16string_view path) {
     struct stat st;
     return statOf(path, st) && S_ISREG(st.st_mode);
