@@ -132,16 +132,29 @@ struct TJwwPLine {
 
 // One entry of the text-kind table.
 struct MojisyuEntry {
-    double MjsW = 3.0;  // width
-    double MjsH = 3.0;  // height
-    double MjsD = 0.0;  // character spacing
+    double MjsW = 3.0;      // width
+    double MjsH = 3.0;      // height
+    double MjsD = 0.0;      // character spacing
     std::int32_t MjsC = 2;  // colour
 };
 
 // Entity kind codes, as stored in TJwwEntNo::yn.
 enum EntKind : std::int32_t {
-    kLine = 1, kCircle = 2, kArc = 3, kText = 4, kPoint = 5, kMark = 6, kDim = 7, kBlock = 8,
-    kSolid2 = 9, kSolid3 = 10, kSolid4 = 11, kSolidC = 12, kSolidE = 13, kSolidO = 14, kSolidG = 15,
+    kLine = 1,
+    kCircle = 2,
+    kArc = 3,
+    kText = 4,
+    kPoint = 5,
+    kMark = 6,
+    kDim = 7,
+    kBlock = 8,
+    kSolid2 = 9,
+    kSolid3 = 10,
+    kSolid4 = 11,
+    kSolidC = 12,
+    kSolidE = 13,
+    kSolidO = 14,
+    kSolidG = 15,
 };
 
 // The default font name: "<", full-width M and S, a blank, "ゴシック", ">".
@@ -150,7 +163,7 @@ inline constexpr std::u16string_view kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7
 // ---- The hand-over state -----------------------------------------------------------------------
 
 class TJGdata {
-private:
+  private:
     // Working attribute state: while reading, the attributes for the next entity and first-seen
     // flags; after S_Init, the attributes last written into the reply and their force flags.
     bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
@@ -172,7 +185,7 @@ private:
     std::int32_t w_PtCol = 1;
     std::int32_t w_SlCol = 0;
 
-public:
+  public:
     // Drawing settings.
     bool MojiCode = false;  // the hand-over file was UTF-8; so is the reply
     double Jikukaku = 0.0;
@@ -257,6 +270,7 @@ public:
     bool OpenTempFile(const std::u16string& fn);
 
     // ---- Reply buffer and reply file -------------------------------------------------------
+    // Appends one line to the reply; a CR, LF or NUL inside it becomes a blank.
     void SendMem(std::u16string_view s);
     void S_Init();
     void S_Comment(std::u16string_view s);
@@ -353,12 +367,12 @@ public:
     void A_Solid2(double ax1, double ay1, double ax2, double ay2);
     void A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2);
     void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
-    void A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2,
-                  double ax3, double ay3);
+    void A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                  double ay3);
     void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                   double ax4, double ay4);
-    void A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2,
-                  double ax3, double ay3, double ax4, double ay4);
+    void A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                  double ay3, double ax4, double ay4);
     void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                   std::int32_t acod);
     void A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
@@ -376,15 +390,23 @@ public:
     void A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, double ari);
 
-private:
+  private:
     friend struct TJGdataTestAccess;  // lets the tests look at the working state
 
     // State.
     void AddEntNo(std::int32_t kind, std::int32_t index);
     void GetCurAttr(TJwwEntAttr& a);
+    // Adds an entity of `kind` to its list: entity order, growth, attributes from GetCurAttr.
+    template <class T>
+    T& AppendEntity(std::vector<T>& list, std::int32_t& count, std::int32_t kind);
 
     // Reading.
     void ParseTempLine(std::u16string_view s);
+    // Solids of "sl" records, with the solid colour in force.
+    void appendSolid(double x1, double y1, double x2, double y2);
+    void appendSolid(double x1, double y1, double x2, double y2, double x3, double y3);
+    void appendSolid(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                     double y4);
 
     // Attribute commands.
     std::int32_t MapColor(std::int32_t col);
@@ -422,16 +444,33 @@ private:
     void S_EntSolidG(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                      std::int32_t a8);
 
+    // Writing back: the helpers the senders share.
+    struct Overrides {
+        std::int32_t a1, a2, a3, a4, a5, a6, a7, a8;
+    };
+    void sendEntity(const TJwwEntNo& en, const Overrides& o);
+    void textKind(const TJwwEntText& t, std::int32_t a6);
+    void solidColour(const TJwwEntAttr& att, std::int32_t color, std::int32_t a3, std::int32_t a8);
+    std::int32_t entityOrderLength() const;
+    std::vector<std::int32_t> byPolyline(const std::vector<std::int32_t>& members,
+                                         std::int32_t highest) const;
+
     // Appending.
     std::int32_t PenRGB(std::int32_t col);
+    // Text fields from the working attributes, for texts and the texts of dimensions.
+    void fillAppendedText(TJwwEntText& t, double x1, double y1, double x2, double y2,
+                          std::u16string_view st);
+    // Gives the entity appended last the attributes `at`, when one was appended since the entity
+    // order had `before` entries.
+    void giveAttributes(std::int32_t before, const TJwwEntAttr& at);
 
     // Scratch of the tokenizer and of the reply commands, reused from line to line so that
     // neither allocates per field or per line.
     struct LineFields {
         static constexpr int kMaxFields = 400;
-        std::u16string text;                           // the fields' characters, one after another
+        std::u16string text;  // the fields' characters, one after another
         std::array<std::uint32_t, kMaxFields + 1> start{};  // field k is text[start[k], start[k+1])
-        int count = 0;                                 // N, the field count
+        int count = 0;                                      // N, the field count
         std::u16string_view field(int k) const {
             if (k < 0 || k >= count) return {};
             return std::u16string_view(text).substr(start[k], start[k + 1] - start[k]);

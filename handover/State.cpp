@@ -1,5 +1,172 @@
+// The hand-over state: initial values, release, and how entities enter the entity order.
+#include "Growth.h"
 #include "JwwGaibu.h"
+
 namespace JwwGaibu {
-TJGdata::TJGdata() {}
-TJGdata::~TJGdata() {}
+
+TJGdata::TJGdata() {
+    DataInit();
+}
+
+TJGdata::~TJGdata() {
+    DataFree();
+}
+
+void TJGdata::DataInit() {
+    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+    w_IPNo = 0;
+    w_LGrp = 0;
+    w_Lay = 0;
+    w_Col = 1;
+    w_Ltp = 1;
+    w_Wid = 0;
+    w_Mjs = 1;
+    w_MjsW = 2.0;
+    w_MjsH = 2.0;
+    w_MjsD = 0.0;
+    w_MjsC = 1;
+    w_Mbs = 0;
+    w_Font.assign(kDefaultFont);
+    w_Attr = 0;
+    w_CrvNo = 0;
+    w_CrvFl = false;
+    w_DimFl = false;
+    w_PtCol = 1;
+    w_SlCol = 0;
+
+    MojiCode = false;
+    Jikukaku = 0.0;
+    ZumenFile.clear();
+    LGrpScale.fill(1.0);
+    ZumenXsize = 1189.0;
+    ZumenYsize = 841.0;
+    Mojisyu.fill(MojisyuEntry{});
+    // RGB keeps what it holds: a new object has it all 0.
+    Zusun = false;
+    AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
+
+    CurLGrp = 0;
+    CurLay = 0;
+    CurCol = 1;
+    CurLtp = 1;
+    CurWid = 0;
+    CurMjs = 1;
+    CurMjsW = 2.0;
+    CurMjsH = 2.0;
+    CurMjsD = 0.0;
+    CurMjsC = 1;
+    CurFont.clear();
+
+    IPoints.assign(100, TJwwIndPoint{});
+    IPointN = 0;
+    WidF = false;
+    LGrpStat.assign(16, 0);
+    LGrpName.assign(16, std::u16string());
+    LayStat.assign(256, 0);
+    LayName.assign(256, std::u16string());
+
+    EntN = 0;
+    EntNo.clear();
+    EntLineN = 0;
+    EntLine.clear();
+    EntSunLine = TJwwEntLine{};
+    EntSunLine.att.Col = 1;
+    EntSunLine.att.Ltp = 1;
+    EntSunLine.x2 = 1.0;
+    EntCircN = 0;
+    EntCirc.clear();
+    EntArcN = 0;
+    EntArc.clear();
+    EntTextN = 0;
+    EntText.clear();
+    EntPntN = 0;
+    EntPnt.clear();
+    EntMarkN = 0;
+    EntMark.clear();
+    EntDimN = 0;
+    EntDim.clear();
+    EntBlkN = 0;
+    EntBlk.clear();
+    EntSld2N = 0;
+    EntSld2.clear();
+    EntSld3N = 0;
+    EntSld3.clear();
+    EntSld4N = 0;
+    EntSld4.clear();
+    EntSldCN = 0;
+    EntSldC.clear();
+    EntSldEN = 0;
+    EntSldE.clear();
+    EntSldON = 0;
+    EntSldO.clear();
+    EntSldGN = 0;
+    EntSldG.clear();
+
+    t_MemN = 0;
+    t_Mem.clear();
+    t_PLineN = 0;
+    t_PLine.clear();
+    aCol = 0;
+    aSCol = 0;
+}
+
+namespace {
+template <class T>
+void release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+}  // namespace
+
+// Releases the arrays. The counts are set to 0 with them, so that no count ever points past the
+// end of its released list.
+void TJGdata::DataFree() {
+    release(LGrpStat);
+    release(LGrpName);
+    release(LayStat);
+    release(LayName);
+    release(IPoints);
+    release(EntNo);
+    release(EntLine);
+    release(EntCirc);
+    release(EntArc);
+    release(EntText);
+    release(EntPnt);
+    release(EntMark);
+    release(EntDim);
+    release(EntBlk);
+    release(EntSld2);
+    release(EntSld3);
+    release(EntSld4);
+    release(EntSldC);
+    release(EntSldE);
+    release(EntSldO);
+    release(EntSldG);
+    release(t_Mem);
+    release(t_PLine);
+    EntN = EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
+    EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
+    t_MemN = t_PLineN = IPointN = 0;
+}
+
+void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) {
+    a1 = a2;
+}
+
+void TJGdata::AddEntNo(std::int32_t kind, std::int32_t index) {
+    TJwwEntNo& e = GrowByOne(EntNo, EntN);
+    e.yn = kind;
+    e.no = index;
+}
+
+void TJGdata::GetCurAttr(TJwwEntAttr& a) {
+    a.IPNo = w_IPNo;
+    a.LGrp = w_LGrp;
+    a.Lay = w_Lay;
+    a.Col = w_Col;
+    a.Ltp = w_Ltp;
+    a.Wid = w_Wid;
+    a.Attr = w_Attr;
+}
+
 }  // namespace JwwGaibu

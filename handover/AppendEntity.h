@@ -1,0 +1,19 @@
+// How the reader and the appenders add an entity to its typed list.
+#pragma once
+
+#include "Growth.h"
+#include "JwwGaibu.h"
+
+namespace JwwGaibu {
+
+// The entity order first (with the index the entity will have), then the list grows by the
+// growth rule and the new element takes the working attributes.
+template <class T>
+T& TJGdata::AppendEntity(std::vector<T>& list, std::int32_t& count, std::int32_t kind) {
+    AddEntNo(kind, count);
+    T& e = GrowByOne(list, count);
+    GetCurAttr(e.att);
+    return e;
+}
+
+}  // namespace JwwGaibu

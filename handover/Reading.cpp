@@ -1,0 +1,620 @@
+// Reading the hand-over file: loading, the tokenizer, the dispatch on the key, and every record.
+#include <cmath>
+#include <exception>
+#include <string_view>
+
+#include "AppendEntity.h"
+#include "JwwGaibu.h"
+#include "platform/TextFile.h"
+#include "util/MyFunc.h"
+
+namespace JwwGaibu {
+
+using namespace MyFunc;
+using View = std::u16string_view;
+
+namespace {
+
+bool isSeparator(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+// The value of the single character at position `pos` of f read by TextToInt with a prefix ("$"
+// for a hexadecimal digit, "" for a decimal one); 0 when the character is missing.
+std::int32_t digitAt(View f, std::size_t pos, bool hex) {
+    if (f.size() <= pos) return 0;
+    const char16_t text[2] = {u'$', f[pos]};
+    return hex ? TextToInt(View(text, 2)) : TextToInt(View(text + 1, 1));
+}
+
+// Two corners of a solid count as one when both coordinates differ by at most 1e-12.
+bool sameCorner(double x1, double y1, double x2, double y2) {
+    return std::fabs(x1 - x2) <= 1e-12 && std::fabs(y1 - y2) <= 1e-12;
+}
+
+// Code of a text record's key, or -1 when the key is none of the ten.
+int textKeyCode(View key) {
+    static constexpr View kKeys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                     u"cp", u"ct", u"ck", u"cz", u"c2"};
+    for (int i = 0; i < 10; ++i)
+        if (key == kKeys[i]) return i;
+    return -1;
+}
+
+}  // namespace
+
+bool TJGdata::OpenTempFile(const std::u16string& fn) {
+    MojiCode = false;
+    try {
+        if (!FileThere(fn)) return false;
+        const platform::TextLoadResult r =
+            platform::ReadTextLines(fn, [this](View line) { ParseTempLine(line); });
+        if (r.ok && r.encoding == platform::TextEncoding::Utf8) MojiCode = true;
+    } catch (const std::exception&) {
+        // Out of memory while reading: what was read so far stays; nothing escapes.
+    }
+    return false;
+}
+
+void TJGdata::ParseTempLine(View s) {
+    if (s.empty()) return;
+
+    // Split into at most 400 fields. Blanks and TABs separate while splitting is on; the first
+    // double quote (dropped) or equals sign (kept) turns it off, and the rest of the line goes
+    // into the current field. Fields past the 400th are dropped.
+    LineFields& f = fields_;
+    f.text.clear();
+    int cur = 0;
+    f.start[0] = 0;
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    bool splitting = true;
+    while (i < n) {
+        const char16_t c = s[i];
+        if (c == u'"') {
+            splitting = false;
+            ++i;
+            break;
+        }
+        if (c == u'=') {
+            f.text.push_back(c);
+            splitting = false;
+            ++i;
+            break;
+        }
+        if (isSeparator(c)) {
+            if (f.text.size() != f.start[cur]) {
+                if (cur + 1 == LineFields::kMaxFields) {
+                    i = n;  // the rest of the line would start field 401 or later
+                    break;
+                }
+                f.start[++cur] = static_cast<std::uint32_t>(f.text.size());
+            }
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < n && s[j] != u'"' && s[j] != u'=' && !isSeparator(s[j]))
+            ++j;
+        f.text.append(s.substr(i, j - i));
+        i = j;
+    }
+    if (!splitting) f.text.append(s.substr(i));
+    f.count = cur + 1;
+    f.start[f.count] = static_cast<std::uint32_t>(f.text.size());
+
+    const int N = f.count;
+    const View f0 = f.field(0);
+    if (N == 1 && f0.empty()) return;
+
+    auto real = [&f](int k) { return TextToFloat(f.field(k)); };
+    auto integer = [&f](int k) { return TextToInt(f.field(k)); };
+    auto endEntity = [this] {
+        w_Attr = 0;
+        w_IPNo = 0;
+        w_CrvFl = false;
+        w_DimFl = false;
+    };
+
+    // Row 1: the drawing file; the equals sign has put the rest of the line into field 0.
+    if (f0.find(u"file=") != View::npos) {
+        ZumenFile = TextFrom(f0, 5);
+        return;
+    }
+
+    // The rows that can match a key are all the rows of its first character, in table order;
+    // the last row, the line segment, takes any line of four fields that none of them took.
+    switch (f0[0]) {
+        case u'h':
+            if (f0 == u"hk" && N >= 2) {
+                Jikukaku = real(1);
+                return;
+            }
+            if (f0 == u"hs" && N >= 17) {
+                for (int j = 0; j < 16; ++j)
+                    LGrpScale[j] = real(j + 1);
+                return;
+            }
+            if (f0 == u"hzs" && N >= 3) {
+                ZumenXsize = real(1);
+                ZumenYsize = real(2);
+                return;
+            }
+            if (N >= 11 && (f0 == u"hcw" || f0 == u"hch" || f0 == u"hcd" || f0 == u"hcc")) {
+                for (int k = 1; k <= 10; ++k) {
+                    MojisyuEntry& m = Mojisyu[k];
+                    switch (f0[2]) {
+                        case u'w':
+                            m.MjsW = real(k);
+                            break;
+                        case u'h':
+                            m.MjsH = real(k);
+                            break;
+                        case u'd':
+                            m.MjsD = real(k);
+                            break;
+                        default:
+                            m.MjsC = integer(k);
+                            break;
+                    }
+                }
+                return;
+            }
+            if (f0 == u"hn" && N >= 5) {
+                AreaX1 = real(1);
+                AreaY1 = real(2);
+                AreaX2 = real(3);
+                AreaY2 = real(4);
+                return;
+            }
+            if (f0 == u"hrgb" && N >= 9) {
+                const int last = N - 1 < 356 ? N - 1 : 356;  // values past the table are dropped
+                for (int k = 1; k <= last; ++k)
+                    RGB[k] = integer(k);
+                return;
+            }
+            if (f0.starts_with(u"hp") && N >= 3) {
+                // "hp", the point number, then an optional marker; a later marker of the list
+                // wins, and the number is what stands between the key and that marker.
+                static constexpr View kMarkers[] = {u"-", u"ln", u"ci", u"ch"};
+                View number = f0.substr(2);
+                std::int32_t code = 0;
+                for (int m = 0; m < 4; ++m) {
+                    const std::size_t at = f0.find(kMarkers[m]);
+                    if (at != View::npos) {
+                        number = at >= 2 ? f0.substr(2, at - 2) : View();
+                        code = m + 1;
+                    }
+                }
+                const std::int32_t k = TextToInt(number);
+                if (k >= 1 && k <= 99 && static_cast<std::size_t>(k) < IPoints.size()) {
+                    TJwwIndPoint& p = IPoints[k];
+                    p.flg = true;
+                    p.x = real(1);
+                    p.y = real(2);
+                    p.sta = code;
+                    ++IPointN;
+                }
+                return;
+            }
+            if (f0.starts_with(u"hhp")) {
+                std::size_t length = f0.size();
+                for (View marker : {View(u"ln"), View(u"ci"), View(u"ch")}) {
+                    const std::size_t at = f0.find(marker);
+                    if (at != View::npos && at >= 3) length = at - 3;
+                }
+                w_IPNo = TextToInt(f0.substr(3, length));
+                return;
+            }
+            break;
+
+        case u'b':
+            if (f0 == u"bz") {
+                Zusun = true;
+                return;
+            }
+            break;
+
+        case u'l':
+            if (f0.starts_with(u"lgn") || f0.starts_with(u"lyn")) {
+                std::u16string name(f0.substr(3));
+                for (int k = 1; k < N; ++k) {
+                    name.push_back(u' ');
+                    name.append(f.field(k));
+                }
+                if (f0[1] == u'g') {
+                    if (w_LGrp >= 0 && static_cast<std::size_t>(w_LGrp) < LGrpName.size())
+                        LGrpName[w_LGrp] = std::move(name);
+                } else {
+                    const std::int64_t at = std::int64_t{w_LGrp} * 16 + w_Lay;
+                    if (w_LGrp >= 0 && w_LGrp < 16 && w_Lay >= 0 && w_Lay < 16 &&
+                        static_cast<std::size_t>(at) < LayName.size())
+                        LayName[at] = std::move(name);
+                }
+                return;
+            }
+            if (f0.size() >= 2) {
+                // Current attributes: the value follows the key; the first record of each kind
+                // fixes the host's current value. Each ends polyline mode.
+                switch (f0[1]) {
+                    case u'g': {
+                        const std::int32_t v = digitAt(f0, 2, true);
+                        if (w_FlgLGrp) {
+                            CurLGrp = v;
+                            w_FlgLGrp = false;
+                        }
+                        w_LGrp = v;
+                        if (N >= 2 && static_cast<std::size_t>(w_LGrp) < LGrpStat.size())
+                            LGrpStat[w_LGrp] = integer(1);
+                        w_CrvFl = false;
+                        return;
+                    }
+                    case u'y': {
+                        const std::int32_t v = digitAt(f0, 2, true);
+                        if (w_FlgLay) {
+                            CurLay = v;
+                            w_FlgLay = false;
+                        }
+                        w_Lay = v;
+                        if (N >= 2 && w_LGrp >= 0 && w_LGrp < 16 &&
+                            static_cast<std::size_t>(w_LGrp * 16 + w_Lay) < LayStat.size())
+                            LayStat[w_LGrp * 16 + w_Lay] = integer(1);
+                        w_CrvFl = false;
+                        return;
+                    }
+                    case u'c': {
+                        const std::int32_t v = TextToInt(f0.substr(2));
+                        if (w_FlgCol) {
+                            CurCol = v;
+                            w_FlgCol = false;
+                        }
+                        w_Col = v;
+                        if (v == 10 && N >= 2) w_SlCol = integer(1);
+                        w_CrvFl = false;
+                        return;
+                    }
+                    case u't': {
+                        const std::int32_t v = TextToInt(f0.substr(2));
+                        if (w_FlgLtp) {
+                            CurLtp = v;
+                            w_FlgLtp = false;
+                        }
+                        w_Ltp = v;
+                        w_CrvFl = false;
+                        return;
+                    }
+                    case u'w': {
+                        const std::int32_t v = TextToInt(f0.substr(2));
+                        if (w_FlgWid) {
+                            CurWid = v;
+                            w_FlgWid = false;
+                        }
+                        w_Wid = v;
+                        WidF = true;
+                        w_CrvFl = false;
+                        return;
+                    }
+                    default:
+                        break;
+                }
+            }
+            break;
+
+        case u'c':
+            if (f0.starts_with(u"cn$")) {
+                const View font = f0.substr(3);
+                if (CurFont.empty()) CurFont = font;
+                w_Font = font;
+                w_CrvFl = false;
+                return;
+            }
+            if (f0.starts_with(u"cn")) {
+                const std::int32_t kind = TextToInt(f0.substr(2));
+                const bool sizes = kind == 0 && N >= 5;
+                if (w_FlgMjs) {
+                    CurMjs = kind;
+                    if (sizes) {
+                        CurMjsW = real(1);
+                        CurMjsH = real(2);
+                        CurMjsD = real(3);
+                        CurMjsC = integer(4);
+                    }
+                    w_FlgMjs = false;
+                }
+                w_Mjs = kind;
+                if (sizes) {
+                    w_MjsW = real(1);
+                    w_MjsH = real(2);
+                    w_MjsD = real(3);
+                    w_MjsC = integer(4);
+                }
+                w_CrvFl = false;
+                return;
+            }
+            if (f0.starts_with(u"cc")) {
+                const std::int32_t v = digitAt(f0, 2, false);
+                w_Mbs = v >= 0 && v <= 8 ? v : 0;
+                w_CrvFl = false;
+                return;
+            }
+            if (f0 == u"ci") {
+                if (N == 4) {
+                    TJwwEntCircle& e = AppendEntity(EntCirc, EntCircN, kCircle);
+                    e.cx = real(1);
+                    e.cy = real(2);
+                    e.cr = real(3);
+                    endEntity();
+                    return;
+                }
+                if (N >= 8) {
+                    TJwwEntArc& e = AppendEntity(EntArc, EntArcN, kArc);
+                    e.cx = real(1);
+                    e.cy = real(2);
+                    e.cr = real(3);
+                    e.sa = real(4);
+                    e.ea = real(5);
+                    e.he = real(6);
+                    e.ka = real(7);
+                    endEntity();
+                    return;
+                }
+                break;
+            }
+            if (N >= 6) {
+                const int code = textKeyCode(f0);
+                if (code < 0) break;
+                // The text's own fields, for a text and for the text of a dimension.
+                auto fillText = [&](TJwwEntText& t) {
+                    t.cc = w_Mbs;
+                    t.cn = w_Mjs;
+                    if (t.cn >= 1 && t.cn <= 10) {
+                        const MojisyuEntry& m = Mojisyu[t.cn];
+                        t.mw = m.MjsW;
+                        t.mh = m.MjsH;
+                        t.md = m.MjsD;
+                        t.att.Col = m.MjsC;
+                    } else {
+                        t.mw = w_MjsW;
+                        t.mh = w_MjsH;
+                        t.md = w_MjsD;
+                        t.att.Col = w_MjsC;
+                    }
+                    t.x1 = real(1);
+                    t.y1 = real(2);
+                    t.x2 = real(3);
+                    t.y2 = real(4);
+                    t.fo = w_Font;
+                    t.st = f.field(5);
+                };
+                if (w_DimFl && code == 2) {
+                    TJwwEntDim& d = AppendEntity(EntDim, EntDimN, kDim);
+                    d.lin.att = EntSunLine.att;
+                    d.lin.CrvNo = 0;
+                    d.lin.x1 = EntSunLine.x1;
+                    d.lin.y1 = EntSunLine.y1;
+                    d.lin.x2 = EntSunLine.x2;
+                    d.lin.y2 = EntSunLine.y2;
+                    GetCurAttr(d.txt.att);
+                    d.txt.no = 2;
+                    fillText(d.txt);
+                } else {
+                    TJwwEntText& t = AppendEntity(EntText, EntTextN, kText);
+                    t.no = code;
+                    fillText(t);
+                }
+                endEntity();
+                return;
+            }
+            break;
+
+        case u'z':
+            if (f0.size() == 2 && f0[1] >= u'1' && f0[1] <= u'5') {
+                w_Attr |= 1 << (f0[1] - u'1');
+                return;
+            }
+            break;
+
+        case u'p':
+            if (f0.starts_with(u"pn")) {
+                w_PtCol = TextToInt(f0.substr(2));
+                w_CrvFl = false;
+                return;
+            }
+            if (f0 == u"pl") {
+                ++w_CrvNo;
+                w_CrvFl = true;
+                w_DimFl = false;
+                return;
+            }
+            if (f0 == u"pt") {
+                if (N == 3) {
+                    TJwwEntPnt& e = AppendEntity(EntPnt, EntPntN, kPoint);
+                    e.px = real(1);
+                    e.py = real(2);
+                    e.att.Col = w_PtCol;
+                    endEntity();
+                    return;
+                }
+                if (N >= 6) {
+                    TJwwEntMark& e = AppendEntity(EntMark, EntMarkN, kMark);
+                    e.px = real(1);
+                    e.py = real(2);
+                    e.bai = real(3);
+                    e.ang = real(4);
+                    e.cod = integer(5);
+                    e.att.Col = w_PtCol;
+                    endEntity();
+                    return;
+                }
+            }
+            break;
+
+        case u'm':
+            if (f0 == u"msg") {
+                w_DimFl = true;
+                w_CrvFl = false;
+                return;
+            }
+            break;
+
+        case u'#':
+            if (f0.size() == 1) {
+                w_CrvFl = false;
+                w_DimFl = false;
+                return;
+            }
+            break;
+
+        case u'B':
+            if (f0 == u"BL" && N >= 4) {
+                TJwwEntBlk& e = AppendEntity(EntBlk, EntBlkN, kBlock);
+                e.px = real(1);
+                e.py = real(2);
+                e.nam = f.field(3);
+                endEntity();
+                return;
+            }
+            break;
+
+        case u's':
+            if (f0 == u"sl" && (N == 5 || N == 7 || N >= 9)) {
+                const double x1 = real(1), y1 = real(2), x2 = real(3), y2 = real(4);
+                if (N == 5) {
+                    appendSolid(x1, y1, x2, y2);
+                } else {
+                    const double x3 = real(5), y3 = real(6);
+                    const bool s12 = sameCorner(x1, y1, x2, y2);
+                    const bool s23 = sameCorner(x2, y2, x3, y3);
+                    if (N == 7) {
+                        if (s12)
+                            appendSolid(x1, y1, x3, y3);
+                        else if (s23)
+                            appendSolid(x1, y1, x2, y2);
+                        else
+                            appendSolid(x1, y1, x2, y2, x3, y3);
+                    } else {
+                        const double x4 = real(7), y4 = real(8);
+                        const bool s13 = sameCorner(x1, y1, x3, y3);
+                        const bool s14 = sameCorner(x1, y1, x4, y4);
+                        const bool s24 = sameCorner(x2, y2, x4, y4);
+                        const bool s34 = sameCorner(x3, y3, x4, y4);
+                        if (s12 && s13)
+                            appendSolid(x1, y1, x4, y4);
+                        else if (s23 && s24)
+                            appendSolid(x1, y1, x2, y2);
+                        else if (s12 && s34)
+                            appendSolid(x1, y1, x3, y3);
+                        else if (s14 || s24 || s34)
+                            appendSolid(x1, y1, x2, y2, x3, y3);
+                        else if (s13 || s23)
+                            appendSolid(x1, y1, x2, y2, x4, y4);
+                        else if (s12)
+                            appendSolid(x1, y1, x3, y3, x4, y4);
+                        else
+                            appendSolid(x1, y1, x2, y2, x3, y3, x4, y4);
+                    }
+                }
+                endEntity();
+                return;
+            }
+            if (N >= 9 && f0.size() == 2 &&
+                (f0[1] == u'c' || f0[1] == u'e' || f0[1] == u'o' || f0[1] == u'g')) {
+                auto fill = [&](auto& e) {
+                    e.Color = w_SlCol;
+                    e.cx = real(1);
+                    e.cy = real(2);
+                    e.cr = real(3);
+                    e.he = real(4);
+                    e.ka = real(5);
+                    e.sa = real(6);
+                    e.da = real(7);
+                };
+                switch (f0[1]) {
+                    case u'c': {
+                        TJwwEntSldC& e = AppendEntity(EntSldC, EntSldCN, kSolidC);
+                        fill(e);
+                        e.fl = integer(8);
+                        break;
+                    }
+                    case u'e': {
+                        TJwwEntSldC& e = AppendEntity(EntSldE, EntSldEN, kSolidE);
+                        fill(e);
+                        e.fl = integer(8);
+                        break;
+                    }
+                    case u'o': {
+                        TJwwEntSldD& e = AppendEntity(EntSldO, EntSldON, kSolidO);
+                        fill(e);
+                        e.ri = real(8);
+                        break;
+                    }
+                    default: {
+                        TJwwEntSldD& e = AppendEntity(EntSldG, EntSldGN, kSolidG);
+                        fill(e);
+                        e.ri = real(8);
+                        break;
+                    }
+                }
+                endEntity();
+                return;
+            }
+            break;
+
+        default:
+            break;
+    }
+
+    // Row 42: any four fields are a line segment; in dimension mode, the dimension's line.
+    if (N == 4) {
+        TJwwEntLine* e = &EntSunLine;
+        if (w_DimFl) {
+            GetCurAttr(EntSunLine.att);
+        } else {
+            e = &AppendEntity(EntLine, EntLineN, kLine);
+        }
+        e->CrvNo = !w_DimFl && w_CrvFl ? w_CrvNo : 0;
+        e->x1 = real(0);
+        e->y1 = real(1);
+        e->x2 = real(2);
+        e->y2 = real(3);
+        w_Attr = 0;
+        w_IPNo = 0;
+    }
+}
+
+// Solids read from "sl" records, stored with the solid colour of the latest "lc10" record.
+void TJGdata::appendSolid(double x1, double y1, double x2, double y2) {
+    TJwwEntSld2& e = AppendEntity(EntSld2, EntSld2N, kSolid2);
+    e.Color = w_SlCol;
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+}
+
+void TJGdata::appendSolid(double x1, double y1, double x2, double y2, double x3, double y3) {
+    TJwwEntSld3& e = AppendEntity(EntSld3, EntSld3N, kSolid3);
+    e.Color = w_SlCol;
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+    e.x3 = x3;
+    e.y3 = y3;
+}
+
+void TJGdata::appendSolid(double x1, double y1, double x2, double y2, double x3, double y3,
+                          double x4, double y4) {
+    TJwwEntSld4& e = AppendEntity(EntSld4, EntSld4N, kSolid4);
+    e.Color = w_SlCol;
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+    e.x3 = x3;
+    e.y3 = y3;
+    e.x4 = x4;
+    e.y4 = y4;
+}
+
+}  // namespace JwwGaibu
