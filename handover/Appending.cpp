@@ -1,0 +1,467 @@
+// Appending entities in memory: working attributes for the next entities, and the entities
+// themselves, tested as the entity commands test them, so that the write-back can send them all.
+#include "AppendEntity.h"
+#include "JwwGaibu.h"
+#include "Tolerance.h"
+#include "util/MyFunc.h"
+
+namespace JwwGaibu {
+
+using namespace tolerance;
+
+// ---- Working attributes ------------------------------------------------------------------------
+
+// The RGB value of a host colour number; 0 for numbers without a pen colour.
+std::int32_t TJGdata::PenRGB(std::int32_t col) {
+    struct Pen {
+        std::int32_t r, g, b;
+    };
+    static constexpr Pen kBasic[] = {{0, 192, 192}, {0, 0, 0},     {0, 192, 0},
+                                     {192, 192, 0}, {192, 0, 192}, {0, 0, 255},
+                                     {0, 128, 128}, {255, 0, 128}, {255, 128, 255}};
+    static constexpr Pen kExtended[] = {
+        {0, 0, 0},     {255, 0, 0},    {0, 255, 0},     {0, 0, 255},
+        {255, 255, 0}, {255, 0, 255},  {0, 255, 255},   {0, 0, 0},
+        {192, 0, 128}, {192, 128, 64}, {255, 128, 0},   {128, 192, 128},
+        {0, 128, 255}, {128, 64, 255}, {192, 192, 192}, {128, 128, 128}};
+    const Pen* pen = nullptr;
+    if (col >= 1 && col <= 9) pen = &kBasic[col - 1];
+    if (col >= 101 && col <= 116) pen = &kExtended[col - 101];
+    return pen ? MyFunc::PackRGB(pen->r, pen->g, pen->b) : 0;
+}
+
+void TJGdata::A_LGrp(std::int32_t lgrp) {
+    w_LGrp = lgrp;
+}
+
+void TJGdata::A_Lay(std::int32_t lay) {
+    w_Lay = lay;
+}
+
+void TJGdata::A_Col(std::int32_t col, std::int32_t mode) {
+    if (mode == 1) col = MapColor(col);
+    w_Col = col;
+    aCol = PenRGB(col);
+}
+
+void TJGdata::A_Ltp(std::int32_t ltp, std::int32_t mode) {
+    if (mode == 1) ltp = MapLtp(ltp);
+    w_Ltp = ltp;
+}
+
+void TJGdata::A_Wid(std::int32_t wid) {
+    if (wid == -1) wid = CurWid;
+    if (wid < 0 || wid > 30000) wid = 0;
+    w_Wid = wid;
+}
+
+void TJGdata::A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
+                    std::int32_t mode) {
+    if (mode == 1) col = MapColor(col);
+    if (mjs < 0 || mjs > 10) {
+        mjs = CurMjs;
+        if (CurMjs == 0) {
+            mw = CurMjsW;
+            mh = CurMjsH;
+            md = CurMjsD;
+            col = CurMjsC;
+        }
+    }
+    w_MjsW = mw;
+    w_MjsH = mh;
+    w_MjsD = md;
+    w_MjsC = col;
+    w_Mjs = mjs;
+    aCol = PenRGB(col);
+}
+
+void TJGdata::A_Mbs(std::int32_t mbs) {
+    w_Mbs = mbs < 0 || mbs > 8 ? 0 : mbs;
+}
+
+void TJGdata::A_Font(std::u16string_view fnt) {
+    if (fnt.empty() || fnt == u"<>")
+        w_Font = CurFont;
+    else
+        w_Font.assign(fnt);
+}
+
+void TJGdata::A_PCol(std::int32_t col, std::int32_t mode) {
+    if (mode == 1) col = MapColor(col);
+    w_PtCol = col;
+    aCol = PenRGB(col);
+}
+
+void TJGdata::A_SCol(std::int32_t col) {
+    if (col < 0 || col > 0xFFFFFF) col = 0;
+    w_SlCol = col;
+    aSCol = col;
+}
+
+void TJGdata::A_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
+    auto component = [](std::int32_t c) { return c < 0 || c > 255 ? 0 : c; };
+    w_SlCol = MyFunc::PackRGB(component(r), component(g), component(b));
+    aSCol = w_SlCol;
+}
+
+// The five attribute flags; flag 4 only without flag 5, as S_Attr writes them.
+void TJGdata::A_Attr(std::int32_t att) {
+    w_Attr = 0;
+    if (att & 1) w_Attr += 1;
+    if (att & 2) w_Attr += 2;
+    if (att & 4) w_Attr += 4;
+    if ((att & 8) && !(att & 16)) w_Attr += 8;
+    if (att & 16) w_Attr += 16;
+}
+
+// ---- Entities with the working attributes ------------------------------------------------------
+// Unlike reading, appending leaves w_Attr and w_IPNo as they are.
+
+void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+    if (Coincide(ax1, ay1, ax2, ay2)) return;
+    TJwwEntLine& e = AppendEntity(EntLine, EntLineN, kLine);
+    e.CrvNo = 0;
+    e.x1 = ax1;
+    e.y1 = ay1;
+    e.x2 = ax2;
+    e.y2 = ay2;
+}
+
+void TJGdata::A_Ten(double ax, double ay) {
+    TJwwEntPnt& e = AppendEntity(EntPnt, EntPntN, kPoint);
+    e.px = ax;
+    e.py = ay;
+    e.att.Col = w_PtCol;
+}
+
+void TJGdata::A_Mark(double ax, double ay, double abai, double aang, std::int32_t acod) {
+    TJwwEntMark& e = AppendEntity(EntMark, EntMarkN, kMark);
+    e.px = ax;
+    e.py = ay;
+    e.bai = ZeroFactor(abai) ? 1.0 : abai;
+    e.ang = aang;
+    e.cod = acod < -7 || acod > 11 ? -3 : acod;
+    e.att.Col = w_PtCol;
+}
+
+void TJGdata::A_Circle(double ax, double ay, double ar) {
+    if (NoRadius(ar)) return;
+    TJwwEntCircle& e = AppendEntity(EntCirc, EntCircN, kCircle);
+    e.cx = ax;
+    e.cy = ay;
+    e.cr = ar;
+}
+
+// Unlike the arc command, a zero flattening becomes 1 and the arc is kept.
+void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
+                    double aka) {
+    if (NoRadius(ar)) return;
+    TJwwEntArc& e = AppendEntity(EntArc, EntArcN, kArc);
+    e.cx = ax;
+    e.cy = ay;
+    e.cr = ar;
+    e.sa = asa;
+    e.ea = aea;
+    e.he = ZeroFactor(ah) ? 1.0 : ah;
+    e.ka = aka;
+}
+
+void TJGdata::fillAppendedText(TJwwEntText& t, double x1, double y1, double x2, double y2,
+                               std::u16string_view st) {
+    t.cc = w_Mbs;
+    t.cn = w_Mjs;
+    if (t.cn >= 1 && t.cn <= 10) {
+        const MojisyuEntry& m = Mojisyu[t.cn];
+        t.mw = m.MjsW;
+        t.mh = m.MjsH;
+        t.md = m.MjsD;
+        t.att.Col = m.MjsC;
+    } else {
+        t.mw = w_MjsW;
+        t.mh = w_MjsH;
+        t.md = w_MjsD;
+        t.att.Col = w_MjsC;
+    }
+    t.x1 = x1;
+    t.y1 = y1;
+    t.x2 = x2;
+    t.y2 = y2;
+    t.fo = w_Font;
+    t.st = st;
+}
+
+void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                     std::u16string_view am) {
+    if (ano < 0 || ano > 9) ano = 0;
+    if (ZeroVector(ax2, ay2) || MyFunc::StripBlanks(am).empty()) return;
+    TJwwEntText& t = AppendEntity(EntText, EntTextN, kText);
+    t.no = ano;
+    fillAppendedText(t, ax1, ay1, ax2, ay2, am);
+}
+
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, std::u16string_view m) {
+    if (Coincide(lx1, ly1, lx2, ly2) || ZeroVector(tx2, ty2)) return;
+    std::u16string text(m);
+    if (MyFunc::StripBlanks(m).empty())
+        text = MyFunc::FloatToText(RoundedLength(MyFunc::PointDistance(lx1, ly1, lx2, ly2)));
+    TJwwEntDim& d = AppendEntity(EntDim, EntDimN, kDim);
+    GetCurAttr(d.lin.att);
+    d.lin.CrvNo = 0;
+    d.lin.x1 = lx1;
+    d.lin.y1 = ly1;
+    d.lin.x2 = lx2;
+    d.lin.y2 = ly2;
+    GetCurAttr(d.txt.att);
+    d.txt.no = 2;
+    fillAppendedText(d.txt, tx1, ty1, tx2, ty2, text);
+}
+
+void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+    if (Coincide(ax1, ay1, ax2, ay2)) return;
+    TJwwEntSld2& e = AppendEntity(EntSld2, EntSld2N, kSolid2);
+    e.Color = w_SlCol;
+    e.x1 = ax1;
+    e.y1 = ay1;
+    e.x2 = ax2;
+    e.y2 = ay2;
+}
+
+void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+    if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
+        Coincide(ax3, ay3, ax1, ay1))
+        return;
+    TJwwEntSld3& e = AppendEntity(EntSld3, EntSld3N, kSolid3);
+    e.Color = w_SlCol;
+    e.x1 = ax1;
+    e.y1 = ay1;
+    e.x2 = ax2;
+    e.y2 = ay2;
+    e.x3 = ax3;
+    e.y3 = ay3;
+}
+
+// A quadrilateral with two coinciding corners is kept as a triangle, or not at all.
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                       double ax4, double ay4) {
+    if (Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+    if (Coincide(ax1, ay1, ax3, ay3)) return;
+    if (Coincide(ax1, ay1, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    if (Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+    if (Coincide(ax2, ay2, ax4, ay4)) return;
+    if (Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    TJwwEntSld4& e = AppendEntity(EntSld4, EntSld4N, kSolid4);
+    e.Color = w_SlCol;
+    e.x1 = ax1;
+    e.y1 = ay1;
+    e.x2 = ax2;
+    e.y2 = ay2;
+    e.x3 = ax3;
+    e.y3 = ay3;
+    e.x4 = ax4;
+    e.y4 = ay4;
+}
+
+namespace {
+template <class T>
+void fillCircular(T& e, std::int32_t color, double ax, double ay, double ar, double ah, double aka,
+                  double asa, double ada) {
+    e.Color = color;
+    e.cx = ax;
+    e.cy = ay;
+    e.cr = ar;
+    e.he = ah;
+    e.ka = aka;
+    e.sa = asa;
+    e.da = ada;
+}
+}  // namespace
+
+void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, std::int32_t acod) {
+    if (NoRadius(ar) || ZeroFactor(ah) || !(acod == 100 || acod == 5 || acod == 0 || acod == -1))
+        return;
+    TJwwEntSldC& e = AppendEntity(EntSldC, EntSldCN, kSolidC);
+    fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+    e.fl = acod;
+}
+
+void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, std::int32_t acod) {
+    if (NoRadius(ar) || ZeroFactor(ah) || !(acod == 100 || acod == 0)) return;
+    TJwwEntSldC& e = AppendEntity(EntSldE, EntSldEN, kSolidE);
+    fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+    e.fl = acod;
+}
+
+void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+    if (RingDegenerate(ar, ah, ari)) return;
+    TJwwEntSldD& e = AppendEntity(EntSldO, EntSldON, kSolidO);
+    fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+    e.ri = ari;
+}
+
+void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+    if (RingDegenerate(ar, ah, ari)) return;
+    TJwwEntSldD& e = AppendEntity(EntSldG, EntSldGN, kSolidG);
+    fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+    e.ri = ari;
+}
+
+// ---- Entities with given attributes ------------------------------------------------------------
+
+// The entity appended last is the last entry of the entity order. A dimension gives the
+// attributes to itself, its line and its text, whose colour then comes back from its text kind.
+// A four-point solid reduced to three points gets them too, like any solid appended.
+void TJGdata::giveAttributes(std::int32_t before, const TJwwEntAttr& at) {
+    if (EntN == before || EntN <= 0 || static_cast<std::size_t>(EntN) > EntNo.size()) return;
+    const TJwwEntNo& en = EntNo[EntN - 1];
+    const std::int32_t i = en.no;
+    switch (en.yn) {
+        case kLine:
+            EntLine[i].att = at;
+            break;
+        case kCircle:
+            EntCirc[i].att = at;
+            break;
+        case kArc:
+            EntArc[i].att = at;
+            break;
+        case kText:
+            EntText[i].att = at;
+            break;
+        case kPoint:
+            EntPnt[i].att = at;
+            break;
+        case kMark:
+            EntMark[i].att = at;
+            break;
+        case kDim: {
+            TJwwEntDim& d = EntDim[i];
+            d.att = d.lin.att = d.txt.att = at;
+            if (d.txt.cn >= 1 && d.txt.cn <= 10) d.txt.att.Col = Mojisyu[d.txt.cn].MjsC;
+            break;
+        }
+        case kSolid2:
+            EntSld2[i].att = at;
+            break;
+        case kSolid3:
+            EntSld3[i].att = at;
+            break;
+        case kSolid4:
+            EntSld4[i].att = at;
+            break;
+        case kSolidC:
+            EntSldC[i].att = at;
+            break;
+        case kSolidE:
+            EntSldE[i].att = at;
+            break;
+        case kSolidO:
+            EntSldO[i].att = at;
+            break;
+        case kSolidG:
+            EntSldG[i].att = at;
+            break;
+        default:
+            break;
+    }
+}
+
+void TJGdata::A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
+    const std::int32_t before = EntN;
+    A_Line(ax1, ay1, ax2, ay2);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_Ten(const TJwwEntAttr& at, double ax, double ay) {
+    const std::int32_t before = EntN;
+    A_Ten(ax, ay);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang,
+                     std::int32_t acod) {
+    const std::int32_t before = EntN;
+    A_Mark(ax, ay, abai, aang, acod);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar) {
+    const std::int32_t before = EntN;
+    A_Circle(ax, ay, ar);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea,
+                    double ah, double aka) {
+    const std::int32_t before = EntN;
+    A_Arc(ax, ay, ar, asa, aea, ah, aka);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_Text(const TJwwEntAttr& at, std::int32_t ano, double ax1, double ay1, double ax2,
+                     double ay2, std::u16string_view am) {
+    const std::int32_t before = EntN;
+    A_Text(ano, ax1, ay1, ax2, ay2, am);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, double ly2,
+                    double tx1, double ty1, double tx2, double ty2, std::u16string_view m) {
+    const std::int32_t before = EntN;
+    A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
+    const std::int32_t before = EntN;
+    A_Solid2(ax1, ay1, ax2, ay2);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3) {
+    const std::int32_t before = EntN;
+    A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3, double ax4, double ay4) {
+    const std::int32_t before = EntN;
+    A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, std::int32_t acod) {
+    const std::int32_t before = EntN;
+    A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, std::int32_t acod) {
+    const std::int32_t before = EntN;
+    A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, double ari) {
+    const std::int32_t before = EntN;
+    A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari);
+    giveAttributes(before, at);
+}
+
+void TJGdata::A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, double ari) {
+    const std::int32_t before = EntN;
+    A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari);
+    giveAttributes(before, at);
+}
+
+}  // namespace JwwGaibu

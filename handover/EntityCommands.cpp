@@ -1,0 +1,218 @@
+// Entity commands: one reply line per entity (three for a dimension, a bracketed group for a
+// polyline). Entities the host cannot draw are left out.
+#include "JwwGaibu.h"
+#include "ReplyLine.h"
+#include "Tolerance.h"
+#include "util/MyFunc.h"
+
+namespace JwwGaibu {
+
+using namespace tolerance;
+using reply_line::real;
+
+namespace {
+
+// The text key of a text kind code; "ch" for any other value.
+std::u16string_view textKey(std::int32_t no) {
+    static constexpr std::u16string_view kKeys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                                    u"cp", u"ct", u"ck", u"cz", u"c2"};
+    return no >= 0 && no <= 9 ? kKeys[no] : kKeys[0];
+}
+
+bool hasVisibleCharacter(std::u16string_view m) {
+    return !MyFunc::StripBlanks(m).empty();
+}
+
+}  // namespace
+
+// A line of four values without a key: the host takes any such line for a segment.
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+    if (Coincide(x1, y1, x2, y2)) return;
+    line_.clear();
+    MyFunc::appendFloatText(line_, x1);
+    real(line_, y1);
+    real(line_, x2);
+    real(line_, y2);
+    SendMem(line_);
+}
+
+void TJGdata::S_PLineStart() {
+    SendMem(u"pl");
+}
+
+void TJGdata::S_PLineEnd() {
+    SendMem(u"#");
+}
+
+// A single segment goes alone; two or more between "pl" and "#". The buffer stays as it is.
+void TJGdata::S_PLine() {
+    const std::size_t n =
+        t_PLineN > 0 ? std::min(static_cast<std::size_t>(t_PLineN), t_PLine.size()) : 0;
+    if (n == 0) return;
+    if (n == 1) {
+        const TJwwPLine& s = t_PLine[0];
+        S_Line(s.x1, s.y1, s.x2, s.y2);
+        return;
+    }
+    S_PLineStart();
+    for (std::size_t i = 0; i < n; ++i) {
+        const TJwwPLine& s = t_PLine[i];
+        S_Line(s.x1, s.y1, s.x2, s.y2);
+    }
+    S_PLineEnd();
+}
+
+void TJGdata::S_PLineReset() {
+    t_PLineN = 0;
+    t_PLine.clear();
+}
+
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+    ++t_PLineN;
+    t_PLine.resize(static_cast<std::size_t>(t_PLineN));
+    t_PLine.back() = TJwwPLine{px1, py1, px2, py2};
+}
+
+void TJGdata::S_Ten(double x, double y) {
+    line_.assign(u"pt");
+    real(line_, x);
+    real(line_, y);
+    SendMem(line_);
+}
+
+void TJGdata::S_Mark(double x, double y, double bai, double ang, std::int32_t cod) {
+    if (cod < -7 || cod > 11) cod = -3;
+    line_.assign(u"pt");
+    real(line_, x);
+    real(line_, y);
+    real(line_, ZeroFactor(bai) ? 1.0 : bai);
+    real(line_, ang);
+    reply_line::integer(line_, cod);
+    SendMem(line_);
+}
+
+void TJGdata::S_Circle(double x, double y, double r) {
+    if (NoRadius(r)) return;
+    line_.assign(u"ci");
+    real(line_, x);
+    real(line_, y);
+    real(line_, r);
+    SendMem(line_);
+}
+
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+    if (NoRadius(r) || ZeroFactor(h)) return;
+    line_.assign(u"ci");
+    for (double v : {x, y, r, sa, ea, h, ka})
+        real(line_, v);
+    SendMem(line_);
+}
+
+// (x2, y2) is the text's direction vector; the text follows a double quote, blanks and all.
+void TJGdata::S_Text(std::int32_t no, double x1, double y1, double x2, double y2,
+                     std::u16string_view m) {
+    if (ZeroVector(x2, y2) || !hasVisibleCharacter(m)) return;
+    line_.assign(textKey(no));
+    for (double v : {x1, y1, x2, y2})
+        real(line_, v);
+    line_.append(u" \"");
+    line_.append(m);
+    SendMem(line_);
+}
+
+// "msg", the measuring line, and its text as a "cs" line; without a visible text the length.
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, std::u16string_view m) {
+    if (Coincide(lx1, ly1, lx2, ly2) || ZeroVector(tx2, ty2)) return;
+    SendMem(u"msg");
+    S_Line(lx1, ly1, lx2, ly2);
+    line_.assign(u"cs");
+    for (double v : {tx1, ty1, tx2, ty2})
+        real(line_, v);
+    line_.append(u" \"");
+    if (hasVisibleCharacter(m))
+        line_.append(m);
+    else
+        MyFunc::appendFloatText(line_, RoundedLength(MyFunc::PointDistance(lx1, ly1, lx2, ly2)));
+    SendMem(line_);
+}
+
+void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
+    if (Coincide(x1, y1, x2, y2)) return;
+    line_.assign(u"sl");
+    for (double v : {x1, y1, x2, y2})
+        real(line_, v);
+    SendMem(line_);
+}
+
+void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+    if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+    line_.assign(u"sl");
+    for (double v : {x1, y1, x2, y2, x3, y3})
+        real(line_, v);
+    SendMem(line_);
+}
+
+// A quadrilateral with two coinciding corners becomes a triangle, or nothing when the remaining
+// corners would only form a line.
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
+    if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
+    if (Coincide(x3, y3, x1, y1)) return;
+    if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+    if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
+    if (Coincide(x4, y4, x2, y2)) return;
+    if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+    line_.assign(u"sl");
+    for (double v : {x1, y1, x2, y2, x3, y3, x4, y4})
+        real(line_, v);
+    SendMem(line_);
+}
+
+namespace {
+bool codeIn(std::int32_t cod, std::initializer_list<std::int32_t> allowed) {
+    for (std::int32_t a : allowed)
+        if (cod == a) return true;
+    return false;
+}
+}  // namespace
+
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                       std::int32_t cod) {
+    if (NoRadius(r) || ZeroFactor(h) || !codeIn(cod, {-1, 0, 5, 100})) return;
+    line_.assign(u"sc");
+    for (double v : {x, y, r, h, ka, sa, da})
+        real(line_, v);
+    reply_line::integer(line_, cod);
+    SendMem(line_);
+}
+
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                       std::int32_t cod) {
+    if (NoRadius(r) || ZeroFactor(h) || !codeIn(cod, {0, 100})) return;
+    line_.assign(u"se");
+    for (double v : {x, y, r, h, ka, sa, da})
+        real(line_, v);
+    reply_line::integer(line_, cod);
+    SendMem(line_);
+}
+
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+    if (RingDegenerate(r, h, ri)) return;
+    line_.assign(u"so");
+    for (double v : {x, y, r, h, ka, sa, da, ri})
+        real(line_, v);
+    SendMem(line_);
+}
+
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+    if (RingDegenerate(r, h, ri)) return;
+    line_.assign(u"sg");
+    for (double v : {x, y, r, h, ka, sa, da, ri})
+        real(line_, v);
+    SendMem(line_);
+}
+
+}  // namespace JwwGaibu
