@@ -1,1 +1,93 @@
+#include "CentreLine.h"
 
+#include <numbers>
+
+#include "util/MyFunc.h"
+
+using namespace MyFunc;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+Point indicated(const JwwGaibu::TJGdata& jg, int k) {
+    if (static_cast<std::size_t>(k) >= jg.IPoints.size()) return {};
+    return {jg.IPoints[k].x, jg.IPoints[k].y};
+}
+
+// Of a segment's two ends the one nearer to p; on a tie the second end.
+Point nearerEnd(Point p, Point e1, Point e2) {
+    return PointDistance(p.x, p.y, e1.x, e1.y) >= PointDistance(p.x, p.y, e2.x, e2.y) ? e2 : e1;
+}
+
+// The foot of the perpendicular from q to the line through (px, py) with direction ang: q is
+// turned into the frame where the line is horizontal, put onto it, and turned back.
+Point foot(Point q, double px, double py, double ang) {
+    double rx, ry;
+    RotatePoint(rx, ry, q.x, q.y, px, py, -ang);
+    Point f;
+    RotatePoint(f.x, f.y, rx, py, px, py, ang);
+    return f;
+}
+
+}  // namespace
+
+CentreLineGeometry ComputeCentreLine(const JwwGaibu::TJGdata& jg) {
+    const JwwGaibu::TJwwEntLine& l1 = jg.EntLine[0];
+    const JwwGaibu::TJwwEntLine& l2 = jg.EntLine[1];
+    CentreLineGeometry g;
+    g.cross = SegmentCross(g.px, g.py, l1.x1, l1.y1, l1.x2, l1.y2, l2.x1, l2.y1, l2.x2, l2.y2);
+    if (g.cross == 0) {
+        // Parallel: halfway between the two lines, in the direction of the first.
+        g.ang = LineAngle(l1.x2 - l1.x1, l1.y2 - l1.y1);
+        double rx, ry;
+        RotatePoint(rx, ry, l2.x1, l2.y1, l1.x1, l1.y1, -g.ang);
+        const double my = l1.y1 + (ry - l1.y1) / 2;
+        RotatePoint(g.px, g.py, l1.x1, my, l1.x1, l1.y1, g.ang);
+        if (g.ang >= kPi) g.ang -= kPi;
+    } else {
+        // Crossing: the bisector of the rays from the crossing point towards the ends of the
+        // segments nearer to indicated points 1 and 2.
+        const Point q1 = nearerEnd(indicated(jg, 1), {l1.x1, l1.y1}, {l1.x2, l1.y2});
+        const Point q2 = nearerEnd(indicated(jg, 2), {l2.x1, l2.y1}, {l2.x2, l2.y2});
+        const double t1 = LineAngle(q1.x - g.px, q1.y - g.py);
+        const double t2 = LineAngle(q2.x - g.px, q2.y - g.py);
+        double d = t2 - t1;
+        if (d < 0) d += kTwoPi;
+        g.ang = t1 + d / 2;
+        while (g.ang >= kTwoPi)
+            g.ang -= kTwoPi;
+        while (g.ang < 0)
+            g.ang += kTwoPi;
+        if (g.ang >= kPi) g.ang -= kPi;
+    }
+    const Point s = foot(indicated(jg, 3), g.px, g.py, g.ang);
+    const Point e = foot(indicated(jg, 4), g.px, g.py, g.ang);
+    g.sx = s.x;
+    g.sy = s.y;
+    g.ex = e.x;
+    g.ey = e.y;
+    return g;
+}
+
+std::u16string AngleComment(double ang) {
+    return u"角度：" + TrimZeros(FloatToFixed(8, ang * 180 / kPi)) + u"°";
+}
+
+void DrawCentreLine(JwwGaibu::TJGdata& jg, const std::u16string& appPath) {
+    if (jg.EntLineN < 2 || jg.EntLine.size() < 2) return;
+    jg.S_LGrp(jg.CurLGrp);
+    jg.S_Lay(jg.CurLay);
+    jg.S_Col(jg.CurCol, 0);
+    jg.S_Ltp(jg.CurLtp, 0);
+    jg.S_Wid(jg.CurWid);
+    const CentreLineGeometry g = ComputeCentreLine(jg);
+    jg.S_Line(g.sx, g.sy, g.ex, g.ey);
+    jg.S_Comment(AngleComment(g.ang));
+    jg.SaveTempFile(appPath + u"JWC_TEMP.TXT");
+}

@@ -1,0 +1,222 @@
+// The centre-line construction, checked on its geometry and its angle comment.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "TJGdataAccess.h"
+#include "TestSupport.h"
+#include "app/CentreLine.h"
+
+namespace {
+
+using JwwGaibu::TJGdata;
+using JwwGaibu::TJGdataTestAccess;
+
+constexpr double kPi = std::numbers::pi;
+
+struct Pt {
+    double x, y;
+};
+
+struct Case {
+    const char* name;
+    Pt l1a, l1b, l2a, l2b;    // the two picked segments
+    Pt ip1, ip2, start, end;  // indicated points 1 to 4
+    int cross;                // what SegmentCross says of the segments
+    Pt s, e;                  // the drawn segment
+    double degrees;           // its direction
+    const char16_t* comment;
+};
+
+std::u16string Num(double v) {
+    return testing_support::U16(std::to_string(v));
+}
+
+std::unique_ptr<TJGdata> Handover(const Case& c) {
+    auto g = std::make_unique<TJGdata>();
+    auto line = [&](std::u16string s) { TJGdataTestAccess::parse(*g, s); };
+    auto pair = [&](Pt p) { return Num(p.x) + u" " + Num(p.y); };
+    line(u"hp1 " + pair(c.ip1));
+    line(u"hp2 " + pair(c.ip2));
+    line(u"hp3 " + pair(c.start));
+    line(u"hp4 " + pair(c.end));
+    line(pair(c.l1a) + u" " + pair(c.l1b));
+    line(pair(c.l2a) + u" " + pair(c.l2b));
+    return g;
+}
+
+const Case kCases[] = {
+    {"parallel",
+     {0, 0},
+     {10, 0},
+     {0, 2},
+     {10, 2},
+     {},
+     {},
+     {1, 5},
+     {9, -3},
+     0,
+     {1, 1},
+     {9, 1},
+     0,
+     u"角度：0°"},
+    {"both vertical",
+     {0, 0},
+     {0, 10},
+     {4, 0},
+     {4, 10},
+     {},
+     {},
+     {1, 1},
+     {3, 8},
+     0,
+     {2, 1},
+     {2, 8},
+     90,
+     u"角度：90°"},
+    {"crossing inside",
+     {0, 0},
+     {10, 0},
+     {0, 0},
+     {10, 10},
+     {8, 0},
+     {7, 7},
+     {0, 0},
+     {10, 0},
+     1,
+     {0, 0},
+     {10 * std::cos(kPi / 8) * std::cos(kPi / 8), 10 * std::cos(kPi / 8) * std::sin(kPi / 8)},
+     22.5,
+     u"角度：22.5°"},
+    {"crossing, segments swapped",
+     {0, 0},
+     {10, 10},
+     {0, 0},
+     {10, 0},
+     {7, 7},
+     {8, 0},
+     {0, 0},
+     {10, 0},
+     1,
+     {0, 0},
+     {10 * std::cos(kPi / 8) * std::cos(kPi / 8), 10 * std::cos(kPi / 8) * std::sin(kPi / 8)},
+     22.5,
+     u"角度：22.5°"},
+    {"crossing outside both segments",
+     {0, 0},
+     {10, 0},
+     {0, 5},
+     {10, 4},
+     {1, 0},
+     {1, 4.9},
+     {50, 0},
+     {50, 0},
+     2,
+     {50, 0},
+     {50, 0},
+     180 - std::atan(0.1) / 2 * 180 / kPi,
+     u"角度：177.14470343°"},
+    {"on the same line",
+     {0, 0},
+     {10, 0},
+     {20, 0},
+     {30, 0},
+     {},
+     {},
+     {3, 3},
+     {40, -1},
+     0,
+     {3, 0},
+     {40, 0},
+     0,
+     u"角度：0°"},
+    {"first segment reversed",
+     {10, 0},
+     {0, 0},
+     {0, 2},
+     {10, 2},
+     {},
+     {},
+     {1, 5},
+     {9, -3},
+     0,
+     {1, 1},
+     {9, 1},
+     0,
+     u"角度：0°"},
+};
+
+TEST(CentreLine, GeometryAndComment) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto g = Handover(c);
+        const CentreLineGeometry r = ComputeCentreLine(*g);
+        EXPECT_EQ(r.cross, c.cross);
+        EXPECT_NEAR(r.sx, c.s.x, 1e-9);
+        EXPECT_NEAR(r.sy, c.s.y, 1e-9);
+        EXPECT_NEAR(r.ex, c.e.x, 1e-9);
+        EXPECT_NEAR(r.ey, c.e.y, 1e-9);
+        EXPECT_GE(r.ang, 0.0);
+        EXPECT_LT(r.ang, kPi);
+        EXPECT_NEAR(r.ang * 180 / kPi, c.degrees, 1e-9);
+        EXPECT_EQ(AngleComment(r.ang), std::u16string(c.comment));
+    }
+}
+
+// A tie between the two ends of a segment goes to its second end.
+TEST(CentreLine, TieBetweenEndsTakesTheSecondEnd) {
+    // (0, 5) is as far from (-10, 0) as from (10, 0).
+    Case c{"tie", {-10, 0}, {10, 0}, {-10, -10}, {10, 10}, {0, 5}, {7, 7},
+           {},    {},       1,       {},         {},       0,      u""};
+    auto g = Handover(c);
+    // With the second end (10, 0) the rays point along 0 and 45 degrees; with the first it
+    // would be 112.5.
+    EXPECT_NEAR(ComputeCentreLine(*g).ang * 180 / kPi, 22.5, 1e-9);
+}
+
+// The rays from the crossing point decide which of the two bisectors is drawn.
+TEST(CentreLine, IndicatedPointsChooseTheBisector) {
+    Case c{"other arm", {-10, 0}, {10, 0}, {-10, -10}, {10, 10}, {-8, 0}, {7, 7},
+           {},          {},       1,       {},         {},       0,       u""};
+    auto g = Handover(c);
+    // Rays towards (-10, 0) and (10, 10): 180 and 45 degrees, halfway counter-clockwise 112.5.
+    EXPECT_NEAR(ComputeCentreLine(*g).ang * 180 / kPi, 112.5, 1e-9);
+}
+
+TEST(CentreLine, AngleCommentHasAtMostEightDecimals) {
+    EXPECT_EQ(AngleComment(kPi / 3), u"角度：60°");
+    EXPECT_EQ(AngleComment(1.0), u"角度：57.29577951°");
+    EXPECT_EQ(AngleComment(0.5 * kPi / 180), u"角度：0.5°");
+}
+
+TEST(CentreLine, ReplyHoldsAttributesSegmentAndComment) {
+    Case c = kCases[0];
+    auto g = Handover(c);
+    for (auto rec : {u"lg2", u"ly1", u"lc5", u"lt3", u"lw7", u"lg4", u"lc6"})
+        TJGdataTestAccess::parse(*g, rec);
+    g->S_Init();
+    testing_support::TempDir dir;
+    DrawCentreLine(*g, dir.file(u""));
+    const std::vector<std::u16string> lines(g->t_Mem.begin(), g->t_Mem.begin() + g->t_MemN);
+    const std::vector<std::u16string> want = {u"lg2", u"ly1",     u"lc5",       u"lt3",
+                                              u"lw7", u"1 1 9 1", u"h#角度：0°"};
+    EXPECT_EQ(lines, want);
+}
+
+TEST(CentreLine, NoSegmentWhenStartAndEndProjectToOnePoint) {
+    Case c = kCases[0];
+    c.start = {5, 3};
+    c.end = {5, -7};
+    auto g = Handover(c);
+    g->S_Init();
+    testing_support::TempDir dir;
+    DrawCentreLine(*g, dir.file(u""));
+    const std::vector<std::u16string> lines(g->t_Mem.begin(), g->t_Mem.begin() + g->t_MemN);
+    const std::vector<std::u16string> want = {u"lg0", u"ly0", u"lc1", u"lt1", u"h#角度：0°"};
+    EXPECT_EQ(lines, want);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// Running a program as the host does: a given working folder and environment, waiting for it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+// Runs `program` with the variables in `env` added to the environment and `cwd` as its working
+// folder; returns its exit code, or -1 when it could not be started or did not exit normally.
+int RunProgram(const std::filesystem::path& program, const std::filesystem::path& cwd,
+               const std::vector<std::pair<std::string, std::string>>& env = {});
+
+}  // namespace testing_support
