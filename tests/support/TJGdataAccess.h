@@ -41,6 +41,17 @@ struct TJGdataTestAccess {
     static std::int32_t mapColor(TJGdata& g, std::int32_t c) { return g.MapColor(c); }
     static std::int32_t mapLtp(TJGdata& g, std::int32_t t) { return g.MapLtp(t); }
     static std::int32_t penRGB(TJGdata& g, std::int32_t c) { return g.PenRGB(c); }
+    // The senders of the write-back, for a reference transcription of its scanning algorithm.
+    static bool entLinep(TJGdata& g, std::int32_t i, std::int32_t p, std::int32_t& open,
+                         std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4,
+                         std::int32_t a5) {
+        return g.S_EntLinep(i, p, open, a1, a2, a3, a4, a5);
+    }
+    static void entity(TJGdata& g, const TJwwEntNo& en, std::int32_t a1, std::int32_t a2,
+                       std::int32_t a3, std::int32_t a4, std::int32_t a5, std::int32_t a6,
+                       std::int32_t a7, std::int32_t a8) {
+        g.sendEntity(en, TJGdata::Overrides{a1, a2, a3, a4, a5, a6, a7, a8});
+    }
     // Sets working fields directly, as an earlier phase would have left them.
     static void setWorking(TJGdata& g, std::int32_t lgrp, std::int32_t lay) {
         g.w_LGrp = lgrp;

@@ -9,7 +9,7 @@ namespace testing_support {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -19,7 +19,7 @@ public:
     // Full name of a file in the folder, as the UTF-16 text the code under test takes.
     std::u16string file(std::u16string_view name) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -1,0 +1,206 @@
+// Appending entities in memory: the setters, the tests for degenerate entities, the corrections,
+// and the forms with given attributes.
+#include <gtest/gtest.h>
+
+#include "ReaderFixture.h"
+
+namespace {
+
+using namespace JwwGaibu;
+using reader_fixture::State;
+
+TEST(Appending, SettersCorrectAndRecordPenColours) {
+    TJGdata g;
+    g.CurWid = 50;
+    g.CurFont = u"Arial";
+    g.CurCol = 3;
+    struct Case {
+        const char* name;
+        std::function<void(TJGdata&)> set;
+        std::function<bool(const WorkingState&, const TJGdata&)> holds;
+    };
+    const Case cases[] = {
+        {"width -1 is the host's", [](TJGdata& t) { t.A_Wid(-1); },
+         [](const WorkingState& w, const TJGdata&) { return w.Wid == 50; }},
+        {"width out of range", [](TJGdata& t) { t.A_Wid(40000); },
+         [](const WorkingState& w, const TJGdata&) { return w.Wid == 0; }},
+        {"text digit out of range", [](TJGdata& t) { t.A_Mbs(9); },
+         [](const WorkingState& w, const TJGdata&) { return w.Mbs == 0; }},
+        {"font <> is the host's", [](TJGdata& t) { t.A_Font(u"<>"); },
+         [](const WorkingState& w, const TJGdata&) { return w.Font == u"Arial"; }},
+        {"colour 6 is blue", [](TJGdata& t) { t.A_Col(6, 0); },
+         [](const WorkingState& w, const TJGdata& t) { return w.Col == 6 && t.aCol == 16711680; }},
+        {"dense colour 12 is 103, green", [](TJGdata& t) { t.A_Col(12, 1); },
+         [](const WorkingState& w, const TJGdata& t) { return w.Col == 103 && t.aCol == 65280; }},
+        {"colour 10 has no pen colour", [](TJGdata& t) { t.A_Col(10, 0); },
+         [](const WorkingState& w, const TJGdata& t) { return w.Col == 10 && t.aCol == 0; }},
+        {"point colour", [](TJGdata& t) { t.A_PCol(0, 1); },
+         [](const WorkingState& w, const TJGdata& t) { return w.PtCol == 3 && t.aCol == 49152; }},
+        {"line type mapped", [](TJGdata& t) { t.A_Ltp(19, 1); },
+         [](const WorkingState& w, const TJGdata&) { return w.Ltp == 31; }},
+        {"solid colour from components", [](TJGdata& t) { t.A_SColRGB(255, 0, 300); },
+         [](const WorkingState& w, const TJGdata& t) { return w.SlCol == 255 && t.aSCol == 255; }},
+        {"solid colour out of range", [](TJGdata& t) { t.A_SCol(-5); },
+         [](const WorkingState& w, const TJGdata& t) { return w.SlCol == 0 && t.aSCol == 0; }},
+        {"solid colour", [](TJGdata& t) { t.A_SCol(65280); },
+         [](const WorkingState& w, const TJGdata& t) {
+             return w.SlCol == 65280 && t.aSCol == 65280;
+         }},
+        {"attribute bits 24", [](TJGdata& t) { t.A_Attr(24); },
+         [](const WorkingState& w, const TJGdata&) { return w.Attr == 16; }},
+        {"attribute bits 8", [](TJGdata& t) { t.A_Attr(8); },
+         [](const WorkingState& w, const TJGdata&) { return w.Attr == 8; }},
+        {"attribute bits 33", [](TJGdata& t) { t.A_Attr(33); },
+         [](const WorkingState& w, const TJGdata&) { return w.Attr == 1; }},
+        {"layer group and layer unchecked",
+         [](TJGdata& t) {
+             t.A_LGrp(99);
+             t.A_Lay(-4);
+         },
+         [](const WorkingState& w, const TJGdata&) { return w.LGrp == 99 && w.Lay == -4; }},
+    };
+    for (const Case& c : cases) {
+        c.set(g);
+        EXPECT_TRUE(c.holds(State(g), g)) << c.name;
+    }
+}
+
+TEST(Appending, PenColours) {
+    TJGdata g;
+    const std::pair<int, int> pens[] = {
+        {1, 0xC0C000}, {2, 0},          {8, 0x8000FF},   {9, 0xFF80FF}, {101, 0},
+        {102, 0xFF},   {110, 0x4080C0}, {116, 0x808080}, {0, 0},        {10, 0},
+        {100, 0},      {117, 0},        {-1, 0}};
+    for (auto [col, rgb] : pens)
+        EXPECT_EQ(TJGdataTestAccess::penRGB(g, col), rgb) << col;
+}
+
+TEST(Appending, TextKindSetsItsSizeAndColour) {
+    TJGdata g;
+    g.A_Mjs(0, 2.5, 2.5, 0.0, 4, 0);
+    g.A_Text(0, 0, 0, 1, 0, u"k0");
+    g.A_Mjs(3, 9, 9, 9, 9, 0);
+    g.A_Text(10, 0, 0, 1, 0, u" a ");
+    g.CurMjs = 0;
+    g.CurMjsW = 7;
+    g.A_Mjs(-1, 1, 1, 1, 1, 0);  // out of range: the host's kind 0 with its values
+    ASSERT_EQ(g.EntTextN, 2);
+    const TJwwEntText& k0 = g.EntText[0];
+    EXPECT_EQ(k0.cn, 0);
+    EXPECT_EQ(k0.mw, 2.5);
+    EXPECT_EQ(k0.att.Col, 4);
+    const TJwwEntText& k3 = g.EntText[1];
+    EXPECT_EQ(k3.no, 0);  // 10 is no text kind code
+    EXPECT_EQ(k3.cn, 3);
+    EXPECT_EQ(k3.mw, 3.0);
+    EXPECT_EQ(k3.att.Col, 2);  // from the text-kind table
+    EXPECT_EQ(k3.st, u" a ");
+    EXPECT_EQ(k3.fo, u"<ＭＳ ゴシック>");
+    EXPECT_EQ(State(g).Mjs, 0);
+    EXPECT_EQ(State(g).MjsW, 7.0);
+}
+
+// What each appender keeps and what it leaves out; the entity order follows.
+TEST(Appending, DegenerateEntitiesAreNotAppended) {
+    struct Case {
+        const char* name;
+        std::function<void(TJGdata&)> append;
+        std::int32_t kind;  // 0 when nothing may be appended
+    };
+    const Case cases[] = {
+        {"segment of coinciding ends", [](TJGdata& g) { g.A_Line(0, 0, 1e-11, 0); }, 0},
+        {"segment", [](TJGdata& g) { g.A_Line(0, 0, 1e-9, 0); }, kLine},
+        {"point", [](TJGdata& g) { g.A_Ten(0, 0); }, kPoint},
+        {"mark", [](TJGdata& g) { g.A_Mark(0, 0, 0, 0, 12); }, kMark},
+        {"circle without radius", [](TJGdata& g) { g.A_Circle(0, 0, 0); }, 0},
+        {"circle of negative radius", [](TJGdata& g) { g.A_Circle(0, 0, -2); }, 0},
+        {"arc of zero flattening", [](TJGdata& g) { g.A_Arc(0, 0, 1, 0, 1, 0, 0); }, kArc},
+        {"text of blanks", [](TJGdata& g) { g.A_Text(0, 0, 0, 1, 0, u" \u3000 "); }, 0},
+        {"text without direction", [](TJGdata& g) { g.A_Text(0, 0, 0, 0, 1e-10, u"a"); }, 0},
+        {"dimension", [](TJGdata& g) { g.A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u""); }, kDim},
+        {"dimension of coinciding ends", [](TJGdata& g) { g.A_Dim(1, 1, 1, 1, 0, 0, 1, 0, u"x"); },
+         0},
+        {"two-point solid", [](TJGdata& g) { g.A_Solid2(0, 0, 0, 1e-11); }, 0},
+        {"three-point solid", [](TJGdata& g) { g.A_Solid3(0, 0, 1, 0, 0, 0); }, 0},
+        {"four-point solid, first and third corners",
+         [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 0, 0, 0, 1); }, 0},
+        {"four-point solid, third and fourth corners",
+         [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 1, 1); }, kSolid3},
+        {"four-point solid", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1); }, kSolid4},
+        {"circular solid, code 3", [](TJGdata& g) { g.A_SolidC(0, 0, 1, 1, 0, 0, 1, 3); }, 0},
+        {"circular solid, code -1", [](TJGdata& g) { g.A_SolidC(0, 0, 1, 1, 0, 0, 1, -1); },
+         kSolidC},
+        {"circular solid e, code 5", [](TJGdata& g) { g.A_SolidD(0, 0, 1, 1, 0, 0, 1, 5); }, 0},
+        {"circular solid e, zero factor", [](TJGdata& g) { g.A_SolidD(0, 0, 1, 0, 0, 0, 1, 0); },
+         0},
+        {"ring with inner radius equal", [](TJGdata& g) { g.A_SolidO(0, 0, 1, 1, 0, 0, 1, 1); }, 0},
+        {"ring", [](TJGdata& g) { g.A_SolidG(0, 0, 1, 1, 0, 0, 1, 0.5); }, kSolidG},
+    };
+    for (const Case& c : cases) {
+        TJGdata g;
+        c.append(g);
+        ASSERT_EQ(g.EntN, c.kind ? 1 : 0) << c.name;
+        if (c.kind) {
+            EXPECT_EQ(g.EntNo[0].yn, c.kind) << c.name;
+        }
+    }
+}
+
+TEST(Appending, CorrectionsAndStoredFields) {
+    TJGdata g;
+    g.A_PCol(7, 0);
+    g.A_Col(4, 0);
+    g.A_SCol(4660);
+    g.A_Attr(5);
+    g.A_Mark(1, 2, 0, 45, 12);
+    g.A_Arc(1, 2, 3, 0.5, 1.5, 0, 0.25);
+    g.A_Dim(0, 0, 1, 1, 5, 5, 1, 0, u"");
+    g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1);
+    g.A_Line(0, 0, 1, 1);
+    EXPECT_EQ(g.EntMark[0].cod, -3);
+    EXPECT_EQ(g.EntMark[0].bai, 1.0);
+    EXPECT_EQ(g.EntMark[0].att.Col, 7);  // the point colour, not the line colour
+    EXPECT_EQ(g.EntArc[0].he, 1.0);
+    const TJwwEntDim& d = g.EntDim[0];
+    EXPECT_EQ(d.txt.st, u"1.4142135624");
+    EXPECT_EQ(d.txt.no, 2);
+    EXPECT_EQ(d.lin.CrvNo, 0);
+    EXPECT_EQ(d.lin.att.Col, 4);
+    EXPECT_EQ(d.txt.att.Col, 2);  // text kind 1's colour
+    EXPECT_EQ(g.EntSld4[0].Color, 4660);
+    EXPECT_EQ(g.EntSld4[0].att.Col, 4);
+    // Unlike reading, appending keeps the attribute bits for every following entity.
+    EXPECT_EQ(g.EntLine[0].att.Attr, 5);
+    EXPECT_EQ(g.EntSld4[0].att.Attr, 5);
+    EXPECT_EQ(g.EntLine[0].CrvNo, 0);
+    const std::int32_t kinds[] = {kMark, kArc, kDim, kSolid4, kLine};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(g.EntNo[i].yn, kinds[i]);
+}
+
+TEST(Appending, GivenAttributesReplaceAllSevenFields) {
+    const TJwwEntAttr at{3, 4, 5, 6, 7, 8, 16};
+    TJGdata g;
+    g.A_Line(at, 0, 0, 0, 0);  // degenerate: nothing appended, nothing changed
+    EXPECT_EQ(g.EntN, 0);
+    g.A_Line(at, 0, 0, 1, 1);
+    g.A_Ten(at, 1, 1);
+    g.A_Text(at, 0, 0, 0, 1, 0, u"t");
+    g.A_Dim(at, 0, 0, 1, 0, 0, 0, 1, 0, u"d");
+    g.A_Solid4(at, 0, 0, 1, 0, 1, 1, 1, 1);  // reduced to three corners
+    ASSERT_EQ(g.EntN, 5);
+    auto same = [&at](const TJwwEntAttr& a) {
+        return a.IPNo == at.IPNo && a.LGrp == at.LGrp && a.Lay == at.Lay && a.Col == at.Col &&
+               a.Ltp == at.Ltp && a.Wid == at.Wid && a.Attr == at.Attr;
+    };
+    EXPECT_TRUE(same(g.EntLine[0].att));
+    EXPECT_TRUE(same(g.EntPnt[0].att));   // its colour is at's, not the point colour
+    EXPECT_TRUE(same(g.EntText[0].att));  // a text keeps at's colour
+    EXPECT_TRUE(same(g.EntDim[0].att));
+    EXPECT_TRUE(same(g.EntDim[0].lin.att));
+    EXPECT_EQ(g.EntDim[0].txt.att.Col, 2);  // back to its text kind's colour
+    EXPECT_EQ(g.EntDim[0].txt.att.Lay, 5);
+    EXPECT_TRUE(same(g.EntSld3[0].att));  // the reduced solid gets the given attributes too
+}
+
+}  // namespace
