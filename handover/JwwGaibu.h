@@ -464,20 +464,20 @@ class TJGdata {
     // order had `before` entries.
     void giveAttributes(std::int32_t before, const TJwwEntAttr& at);
 
-    // Scratch of the tokenizer and of the reply commands, reused from line to line so that
-    // neither allocates per field or per line.
+    // The fields of the line being read: views into the line, except for a last field that a
+    // double quote inside it joins, which is kept in `joined`. Reused from line to line, so that
+    // reading allocates nothing per field.
     struct LineFields {
         static constexpr int kMaxFields = 400;
-        std::u16string text;  // the fields' characters, one after another
-        std::array<std::uint32_t, kMaxFields + 1> start{};  // field k is text[start[k], start[k+1])
-        int count = 0;                                      // N, the field count
+        std::array<std::u16string_view, kMaxFields> text;
+        int count = 0;  // N, the field count
+        std::u16string joined;
         std::u16string_view field(int k) const {
-            if (k < 0 || k >= count) return {};
-            return std::u16string_view(text).substr(start[k], start[k + 1] - start[k]);
+            return k >= 0 && k < count ? text[static_cast<std::size_t>(k)] : std::u16string_view();
         }
     };
     LineFields fields_;
-    std::u16string line_;
+    std::u16string line_;  // the reply line being built
 };
 
 }  // namespace JwwGaibu

@@ -1,4 +1,5 @@
 // Reading the hand-over file: loading, the tokenizer, the dispatch on the key, and every record.
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string_view>
@@ -17,6 +18,16 @@ namespace {
 
 bool isSeparator(char16_t c) {
     return c == u' ' || c == u'\t';
+}
+
+// Characters the tokenizer stops at: blank, TAB, double quote, equals sign.
+bool isSpecial(char16_t c) {
+    static constexpr auto kTable = [] {
+        std::array<bool, 128> t{};
+        t[u' '] = t[u'\t'] = t[u'"'] = t[u'='] = true;
+        return t;
+    }();
+    return c < 128 && kTable[c];
 }
 
 // The value of the single character at position `pos` of f read by TextToInt with a prefix ("$"
@@ -63,45 +74,50 @@ void TJGdata::ParseTempLine(View s) {
     // double quote (dropped) or equals sign (kept) turns it off, and the rest of the line goes
     // into the current field. Fields past the 400th are dropped.
     LineFields& f = fields_;
-    f.text.clear();
-    int cur = 0;
-    f.start[0] = 0;
-    std::size_t i = 0;
     const std::size_t n = s.size();
-    bool splitting = true;
+    constexpr std::size_t kNone = View::npos;
+    int cur = 0;
+    std::size_t begin = kNone;  // where the current field began; kNone while it is empty
+    std::size_t i = 0;
+    bool ended = false;  // the current field has been stored
     while (i < n) {
         const char16_t c = s[i];
         if (c == u'"') {
-            splitting = false;
-            ++i;
+            if (begin == kNone) {
+                f.text[cur] = s.substr(i + 1);
+            } else {
+                f.joined.assign(s.substr(begin, i - begin));
+                f.joined.append(s.substr(i + 1));
+                f.text[cur] = f.joined;
+            }
+            ended = true;
             break;
         }
         if (c == u'=') {
-            f.text.push_back(c);
-            splitting = false;
-            ++i;
+            f.text[cur] = s.substr(begin == kNone ? i : begin);
+            ended = true;
             break;
         }
         if (isSeparator(c)) {
-            if (f.text.size() != f.start[cur]) {
+            if (begin != kNone) {
+                f.text[cur] = s.substr(begin, i - begin);
+                begin = kNone;
                 if (cur + 1 == LineFields::kMaxFields) {
-                    i = n;  // the rest of the line would start field 401 or later
+                    ended = true;  // the rest of the line would start field 401 or later
                     break;
                 }
-                f.start[++cur] = static_cast<std::uint32_t>(f.text.size());
+                ++cur;
             }
             ++i;
             continue;
         }
-        std::size_t j = i + 1;
-        while (j < n && s[j] != u'"' && s[j] != u'=' && !isSeparator(s[j]))
-            ++j;
-        f.text.append(s.substr(i, j - i));
-        i = j;
+        if (begin == kNone) begin = i;
+        ++i;
+        while (i < n && !isSpecial(s[i]))
+            ++i;
     }
-    if (!splitting) f.text.append(s.substr(i));
+    if (!ended) f.text[cur] = begin == kNone ? View() : s.substr(begin);
     f.count = cur + 1;
-    f.start[f.count] = static_cast<std::uint32_t>(f.text.size());
 
     const int N = f.count;
     const View f0 = f.field(0);
@@ -116,8 +132,9 @@ void TJGdata::ParseTempLine(View s) {
         w_DimFl = false;
     };
 
-    // Row 1: the drawing file; the equals sign has put the rest of the line into field 0.
-    if (f0.find(u"file=") != View::npos) {
+    // Row 1: the drawing file; the equals sign has put the rest of the line into field 0. A field 0
+    // holds an equals sign only when splitting ended inside it, which leaves one field.
+    if (N == 1 && f0.find(u"file=") != View::npos) {
         ZumenFile = TextFrom(f0, 5);
         return;
     }

@@ -29,7 +29,13 @@ bool directoryExists(std::u16string_view path);
 bool deleteFile(std::u16string_view path);
 // Path checks of this platform for deleting (form, length, invalid characters).
 bool pathFormValid(std::u16string_view path);
-std::optional<std::string> readWholeFile(std::u16string_view path);
+// A file read from its start in pieces. openInputFile gives null for a missing or unreadable
+// file and for a folder; readInputFile gives the bytes read, 0 at the end, -1 on an error.
+struct InputFile;
+InputFile* openInputFile(std::u16string_view path);
+std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size);
+bool rewindInputFile(InputFile* f);
+void closeInputFile(InputFile* f);
 
 // The steps of replacing a file in one go. A TempFile is an open temporary file beside the
 // target; discardTempFile ends every use: it closes the file if still open, removes it unless it

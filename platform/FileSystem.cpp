@@ -2,6 +2,8 @@
 
 #include "Backend.h"
 
+#include <new>
+
 namespace platform {
 
 namespace {
@@ -63,9 +65,39 @@ bool DeleteFileChecked(std::u16string_view path) {
     return native::deleteFile(path);
 }
 
+InputFile::InputFile(std::u16string_view path)
+    : file_(path.empty() || (faults() && faults()->failOpenRead) ? nullptr
+                                                                 : native::openInputFile(path)) {}
+
+InputFile::~InputFile() {
+    if (file_) native::closeInputFile(file_);
+}
+
+std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
+    return file_ ? native::readInputFile(file_, buffer, size) : -1;
+}
+
+bool InputFile::rewind() {
+    return file_ && native::rewindInputFile(file_);
+}
+
 std::optional<std::string> ReadWholeFile(std::u16string_view path) {
-    if (faults() && faults()->failOpenRead) return std::nullopt;
-    return native::readWholeFile(path);
+    InputFile in(path);
+    if (!in.isOpen()) return std::nullopt;
+    try {
+        std::string bytes;
+        constexpr std::size_t kBlock = 1 << 20;
+        for (;;) {
+            const std::size_t used = bytes.size();
+            bytes.resize(used + kBlock);
+            const std::ptrdiff_t n = in.read(bytes.data() + used, kBlock);
+            if (n < 0) return std::nullopt;
+            bytes.resize(used + static_cast<std::size_t>(n));
+            if (n == 0) return bytes;
+        }
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes) {

@@ -8,6 +8,10 @@
 
 namespace platform {
 
+namespace native {
+struct InputFile;
+}
+
 // Full file name of the running program.
 std::u16string ProgramFileName();
 // Tests run the program's logic as if it lived elsewhere; nullopt restores the real name.
@@ -26,6 +30,25 @@ bool DirectoryExists(std::u16string_view path);
 // folder exists). False when a check fails or the deletion fails. Never throws.
 bool DeleteFileChecked(std::u16string_view path);
 
+// A file read from its start in pieces, so that a large one need not be held whole.
+class InputFile {
+  public:
+    // Opens the file for reading; isOpen() is false for a missing or unreadable file or a folder.
+    explicit InputFile(std::u16string_view path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    // Reads up to `size` bytes: the number read, 0 at the end of the file, -1 on an error.
+    std::ptrdiff_t read(char* buffer, std::size_t size);
+    // Goes back to the start of the file.
+    bool rewind();
+
+  private:
+    native::InputFile* file_;
+};
+
 // Reads the whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(std::u16string_view path);
 
@@ -36,12 +59,12 @@ bool ReplaceFileContents(std::u16string_view path, std::string_view bytes);
 // Faults that tests can inject into the file operations above, where the machine cannot produce
 // them (a full disk, a failing rename). A null pointer, the default, injects nothing.
 struct FileFaults {
-    bool failOpenRead = false;    // opening a file for reading fails
-    bool failCreate = false;      // creating the temporary file fails
+    bool failOpenRead = false;                  // opening a file for reading fails
+    bool failCreate = false;                    // creating the temporary file fails
     std::optional<std::size_t> failWriteAfter;  // writing fails after this many bytes (disk full)
-    bool failFlush = false;       // flushing the temporary file fails
-    bool failRename = false;      // renaming it over the target fails
-    bool failDelete = false;      // deleting a file fails
+    bool failFlush = false;                     // flushing the temporary file fails
+    bool failRename = false;                    // renaming it over the target fails
+    bool failDelete = false;                    // deleting a file fails
 };
 void SetFileFaultsForTesting(const FileFaults* faults);
 

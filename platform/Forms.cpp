@@ -22,11 +22,14 @@ Control::~Control() {
 
 Form* Control::form() {
     Control* c = this;
-    while (c->parent_) c = c->parent_;
+    while (c->parent_)
+        c = c->parent_;
     return c->kind_ == Kind::Form ? static_cast<Form*>(c) : nullptr;
 }
 
-void Control::changed(Property p) { backend::changed(*this, p); }
+void Control::changed(Property p) {
+    backend::changed(*this, p);
+}
 
 void Control::setBounds(Rect r) {
     bounds_ = r;
@@ -142,7 +145,9 @@ Application& Application::instance() {
     return app;
 }
 
-void Application::initialize() { backend::initialize(*this); }
+void Application::initialize() {
+    backend::initialize(*this);
+}
 
 void Application::setTitle(std::u16string t) {
     title_ = std::move(t);

@@ -53,7 +53,7 @@ struct NativeControl {
 };
 
 class Control {
-public:
+  public:
     enum class Kind { Form, Panel, Label, Button };
 
     Control(const Control&) = delete;
@@ -80,11 +80,11 @@ public:
     NativeControl* native() const { return native_.get(); }
     std::unique_ptr<NativeControl>& nativeSlot() { return native_; }
 
-protected:
+  protected:
     Control(Kind kind, Control* parent);
     void changed(Property p);
 
-private:
+  private:
     Kind kind_;
     Control* parent_;
     std::vector<Control*> children_;
@@ -97,22 +97,22 @@ private:
 };
 
 class Panel : public Control {
-public:
+  public:
     explicit Panel(Control& parent);
 };
 
 class Label : public Control {
-public:
+  public:
     explicit Label(Control& parent);
     Alignment alignment() const { return alignment_; }
     void setAlignment(Alignment a);
 
-private:
+  private:
     Alignment alignment_ = Alignment::Left;
 };
 
 class Button : public Control {
-public:
+  public:
     explicit Button(Control& parent);
     bool isDefault() const { return default_; }
     void setDefault(bool on);
@@ -122,13 +122,13 @@ public:
     // Presses the button as the user would.
     void click();
 
-private:
+  private:
     bool default_ = false;
     bool cancel_ = false;
 };
 
 class Form : public Control {
-public:
+  public:
     Form();
     ~Form() override;
 
@@ -163,7 +163,7 @@ public:
     std::function<void()> onShow;
     std::function<void(CloseAction&)> onClose;
 
-private:
+  private:
     WindowState state_ = WindowState::Normal;
     BorderStyle borderStyle_ = BorderStyle::Sizeable;
     BorderIcons borderIcons_;
@@ -175,7 +175,7 @@ private:
 };
 
 class Application {
-public:
+  public:
     static Application& instance();
 
     void initialize();
@@ -201,7 +201,7 @@ public:
     // Frees every form and returns to the state before initialize (for tests).
     void reset();
 
-private:
+  private:
     Application() = default;
     void adopt(std::unique_ptr<Form> form);
 

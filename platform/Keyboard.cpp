@@ -16,6 +16,8 @@ bool EscapeKeyDown() {
     return state ? state() : native::escapeKeyDown();
 }
 
-void SetEscapeKeyStateForTesting(std::function<bool()> state) { testState() = std::move(state); }
+void SetEscapeKeyStateForTesting(std::function<bool()> state) {
+    testState() = std::move(state);
+}
 
 }  // namespace platform

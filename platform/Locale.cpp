@@ -16,6 +16,8 @@ char16_t DecimalSeparator() {
     return sep ? *sep : native::decimalSeparator();
 }
 
-void SetDecimalSeparatorForTesting(std::optional<char16_t> sep) { testSeparator() = sep; }
+void SetDecimalSeparatorForTesting(std::optional<char16_t> sep) {
+    testSeparator() = sep;
+}
 
 }  // namespace platform

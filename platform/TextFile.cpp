@@ -13,8 +13,8 @@ namespace platform {
 
 namespace {
 
-// Source bytes (UTF-16: units) decoded at a time. A chunk ends at a line end, so it grows past
-// this size only for a longer line.
+// Bytes read from the file at a time. What is decoded at a time ends at a line end, so it grows
+// past this size only for a longer line.
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
 using LineSink = std::function<void(std::u16string_view)>;
@@ -49,36 +49,81 @@ void splitLines(std::u16string_view chunk, const LineSink& onLine) {
     if (start < n) onLine(std::u16string_view(s + start, n - start));
 }
 
-// End of the chunk that begins at `begin`: just after the first line end at or past
-// begin + kChunkSize (a CR LF pair counts as one), or the end of the text. `unit(i)` gives the
-// code unit at index i. In UTF-8 and in the ASCII-compatible code pages a CR or LF byte is never
-// part of a longer character, nor is a CR or LF unit in UTF-16, so the cut splits no character.
+// The length of the longest prefix of `bytes` that ends after a line end whose character is known
+// to be complete: after an LF, or after a CR that is not the last unit (it might be followed by
+// an LF in the next block). `unit` is 1 for byte encodings, 2 for UTF-16; `unitAt(i)` gives the
+// code unit at unit index i. In UTF-8, in the ASCII-compatible code pages and in UTF-16 a CR or
+// LF unit is never part of a longer character, so the cut splits no character.
 template <class UnitAt>
-std::size_t chunkEnd(std::size_t begin, std::size_t size, UnitAt unit) {
-    if (size - begin <= kChunkSize) return size;
-    for (std::size_t i = begin + kChunkSize; i < size; ++i) {
-        const auto c = unit(i);
-        if (c == '\n') return i + 1;
-        if (c == '\r') return (i + 1 < size && unit(i + 1) == '\n') ? i + 2 : i + 1;
+std::size_t completeLines(std::size_t units, UnitAt unitAt) {
+    for (std::size_t i = units; i > 0; --i) {
+        const auto c = unitAt(i - 1);
+        if (c == '\n') return i;
+        if (c == '\r' && i < units) return i;
     }
-    return size;
+    return 0;
 }
 
-// Text in a byte encoding: cut at the first NUL, then decoded chunk by chunk into one reused
-// buffer. `decode(bytes, buffer)` returns the decoded view.
-template <class Decode>
-void deliverBytes(std::string_view text, const LineSink& onLine, Decode decode) {
-    if (const void* nul = std::memchr(text.data(), 0, text.size())) {
-        text =
-            text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+// Reads the file from its current position to the end (or to its first NUL) in blocks, and
+// hands each run of whole lines to `deliver` as raw bytes. A line that does not end within a
+// block is carried into the next one. False on a read error.
+template <class Deliver>
+bool streamLines(InputFile& in, std::size_t unitSize, bool bigEndian, Deliver deliver) {
+    std::string pending;
+    bool end = false;
+    while (!end) {
+        const std::size_t used = pending.size();
+        pending.resize(used + kChunkSize);
+        const std::ptrdiff_t n = in.read(pending.data() + used, kChunkSize);
+        if (n < 0) return false;
+        pending.resize(used + static_cast<std::size_t>(n));
+        end = n == 0;
+        // A NUL ends the text; in UTF-16 a NUL unit, at an even offset.
+        if (unitSize == 1) {
+            if (const void* nul = std::memchr(pending.data() + used, 0, pending.size() - used)) {
+                pending.resize(
+                    static_cast<std::size_t>(static_cast<const char*>(nul) - pending.data()));
+                end = true;
+            }
+        } else {
+            const std::size_t whole = pending.size() / 2;
+            for (std::size_t i = used / 2; i < whole; ++i) {
+                if (pending[2 * i] == '\0' && pending[2 * i + 1] == '\0') {
+                    pending.resize(2 * i);
+                    end = true;
+                    break;
+                }
+            }
+        }
+        const auto* b = reinterpret_cast<const unsigned char*>(pending.data());
+        const std::size_t units = pending.size() / unitSize;
+        std::size_t cut =
+            end ? units : completeLines(units, [b, unitSize, bigEndian](std::size_t i) -> char16_t {
+                if (unitSize == 1) return b[i];
+                return bigEndian ? static_cast<char16_t>((b[2 * i] << 8) | b[2 * i + 1])
+                                 : static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+            });
+        if (cut > 0) {
+            deliver(std::string_view(pending.data(), cut * unitSize));
+            pending.erase(0, cut * unitSize);
+        }
     }
-    std::u16string buffer;
-    const auto unit = [&text](std::size_t i) { return text[i]; };
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t end = chunkEnd(pos, text.size(), unit);
-        splitLines(decode(text.substr(pos, end - pos), buffer), onLine);
-        pos = end;
+    return true;
+}
+
+// UTF-16 units of the bytes, in the byte order given, into the reused buffer.
+std::u16string_view decodeUtf16Into(std::string_view bytes, bool bigEndian,
+                                    std::u16string& buffer) {
+    const std::size_t n = bytes.size() / 2;
+    if (buffer.size() < n) buffer.resize(n);
+    if (bigEndian == (std::endian::native == std::endian::big)) {
+        std::memcpy(buffer.data(), bytes.data(), 2 * n);
+    } else {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (std::size_t i = 0; i < n; ++i)
+            buffer[i] = static_cast<char16_t>((b[2 * i] << 8) | b[2 * i + 1]);
     }
+    return std::u16string_view(buffer.data(), n);
 }
 
 std::u16string_view decodeUtf8Into(std::string_view bytes, std::u16string& buffer) {
@@ -86,35 +131,73 @@ std::u16string_view decodeUtf8Into(std::string_view bytes, std::u16string& buffe
     return std::u16string_view(buffer.data(), utf8::DecodeLenient(bytes, buffer.data()));
 }
 
-// UTF-16 after its mark (an even number of bytes), in the byte order given; a NUL unit ends it.
-void deliverUtf16(std::string_view bytes, bool bigEndian, const LineSink& onLine) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t units = bytes.size() / 2;
-    const auto unit = [b, bigEndian](std::size_t i) -> char16_t {
-        return bigEndian ? static_cast<char16_t>((b[2 * i] << 8) | b[2 * i + 1])
-                         : static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
-    };
-    const bool nativeOrder = bigEndian == (std::endian::native == std::endian::big);
-    std::u16string buffer;
-    for (std::size_t pos = 0; pos < units;) {
-        const std::size_t end = chunkEnd(pos, units, unit);
-        const std::size_t n = end - pos;
-        if (buffer.size() < n) buffer.resize(n);
-        if (nativeOrder) {
-            std::memcpy(buffer.data(), b + 2 * pos, 2 * n);
-        } else {
-            for (std::size_t i = 0; i < n; ++i)
-                buffer[i] = unit(pos + i);
-        }
-        std::u16string_view chunk(buffer.data(), n);
-        const std::size_t nul = chunk.find(u'\0');
-        if (nul != std::u16string_view::npos) {
-            splitLines(chunk.substr(0, nul), onLine);
-            return;
-        }
-        splitLines(chunk, onLine);
-        pos = end;
+// Position of the first CR or LF byte at or after `from`, or the size.
+std::size_t nextLineEnd(std::string_view bytes, std::size_t from) {
+    const char* s = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = from;
+    // Eight bytes at a time while none of them is below 0x0E.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    while (i + 8 <= n) {
+        std::uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        if ((w - kOnes * 0x0E) & ~w & kHigh) break;
+        i += 8;
     }
+    for (; i < n; ++i)
+        if (s[i] == '\n' || s[i] == '\r') return i;
+    return n;
+}
+
+// UTF-8 lines split on their bytes (a CR or LF byte is never part of a longer character), each
+// decoded into a small buffer that stays in the cache while the line is read.
+void splitUtf8Lines(std::string_view bytes, std::u16string& buffer, const LineSink& onLine) {
+    const std::size_t n = bytes.size();
+    std::size_t start = 0;
+    while (start < n) {
+        const std::size_t eol = nextLineEnd(bytes, start);
+        onLine(decodeUtf8Into(bytes.substr(start, eol - start), buffer));
+        if (eol == n) return;
+        start = eol + 1;
+        if (bytes[eol] == '\r' && start < n && bytes[start] == '\n') ++start;
+    }
+}
+
+// Checks that the rest of the file is well-formed UTF-8, block by block; a character cut by the
+// end of a block is checked with the next one.
+bool restIsValidUtf8(InputFile& in) {
+    std::string block;
+    std::size_t carried = 0;
+    for (;;) {
+        block.resize(carried + kChunkSize);
+        const std::ptrdiff_t n = in.read(block.data() + carried, kChunkSize);
+        if (n < 0) return false;
+        const std::size_t size = carried + static_cast<std::size_t>(n);
+        if (n == 0) return utf8::IsValid(std::string_view(block.data(), size));
+        // Hold back the last character when it may continue in the next block.
+        std::size_t keep = 0;
+        for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+            const auto c = static_cast<unsigned char>(block[size - back]);
+            if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (length > back) keep = back;
+            break;
+        }
+        if (!utf8::IsValid(std::string_view(block.data(), size - keep))) return false;
+        std::memmove(block.data(), block.data() + size - keep, keep);
+        carried = keep;
+    }
+}
+
+// Reads up to `size` bytes at the start of the file (fewer only at its end).
+std::size_t readHead(InputFile& in, char* head, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const std::ptrdiff_t n = in.read(head + got, size - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
 }
 
 std::optional<CodePage>& testAnsiCodePage() {
@@ -138,36 +221,55 @@ void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
     testAnsiCodePage() = cp;
 }
 
-// An exception thrown by onLine propagates, except std::bad_alloc, which ends the reading with a
-// failure like the reader's own allocations do.
+// The file is read in blocks, twice when it must be checked whole before any line is given
+// out (UTF-8 after its mark must be valid throughout, UTF-16 must have an even length), so that
+// no buffer the size of the file is needed. An exception thrown by onLine propagates, except
+// std::bad_alloc, which ends the reading with a failure like the reader's own allocations do.
 TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, CodePage ansi) {
     TextLoadResult result;
     try {
-        const std::optional<std::string> file = ReadWholeFile(path);
-        if (!file) return result;
-        const std::string_view bytes(*file);
-        if (startsWith(bytes, "\xEF\xBB\xBF")) {
+        InputFile in(path);
+        if (!in.isOpen()) return result;
+        char head[3];
+        const std::size_t got = readHead(in, head, 3);
+        const std::string_view mark(head, got);
+        std::u16string buffer;
+        auto deliver = [&](std::u16string_view text) { splitLines(text, onLine); };
+        if (startsWith(mark, "\xEF\xBB\xBF")) {
             result.encoding = TextEncoding::Utf8;
-            const std::string_view text = bytes.substr(3);
-            if (!utf8::IsValid(text)) return result;
-            deliverBytes(text, onLine, decodeUtf8Into);
-        } else if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
-            const bool bigEndian = bytes[0] == '\xFE';
+            if (!restIsValidUtf8(in) || !in.rewind() || readHead(in, head, 3) != 3) return result;
+            if (!streamLines(in, 1, false, [&](std::string_view bytes) {
+                    splitUtf8Lines(bytes, buffer, onLine);
+                }))
+                return result;
+        } else if (startsWith(mark, "\xFF\xFE") || startsWith(mark, "\xFE\xFF")) {
+            const bool bigEndian = head[0] == '\xFE';
             result.encoding = bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-            const std::string_view text = bytes.substr(2);
-            if (text.size() % 2 != 0) return result;
-            deliverUtf16(text, bigEndian, onLine);
+            // The length first: the units after the mark must come in whole pairs.
+            std::size_t total = got - 2;
+            std::string block(kChunkSize, '\0');
+            for (std::ptrdiff_t n; (n = in.read(block.data(), kChunkSize)) != 0;) {
+                if (n < 0) return result;
+                total += static_cast<std::size_t>(n);
+            }
+            if (total % 2 != 0 || !in.rewind() || readHead(in, head, 2) != 2) return result;
+            if (!streamLines(in, 2, bigEndian, [&](std::string_view bytes) {
+                    deliver(decodeUtf16Into(bytes, bigEndian, buffer));
+                }))
+                return result;
         } else {
             result.encoding = TextEncoding::Ansi;
             const CodePage cp = resolve(ansi);
-            if (cp == kUtf8CodePage) {
-                deliverBytes(bytes, onLine, decodeUtf8Into);
-            } else {
-                deliverBytes(bytes, onLine, [cp](std::string_view chunk, std::u16string& buffer) {
-                    buffer = native::decode(chunk, cp);
-                    return std::u16string_view(buffer);
-                });
-            }
+            if (!in.rewind()) return result;
+            const bool ok = streamLines(in, 1, false, [&](std::string_view bytes) {
+                if (cp == kUtf8CodePage) {
+                    splitUtf8Lines(bytes, buffer, onLine);
+                } else {
+                    buffer = native::decode(bytes, cp);
+                    deliver(buffer);
+                }
+            });
+            if (!ok) return result;
         }
         result.ok = true;
     } catch (const std::bad_alloc&) {

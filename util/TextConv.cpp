@@ -6,10 +6,12 @@
 // becomes 100000000000001 with 15 digits and 2.5 becomes 3 with no decimals. FloatToText and
 // FloatToFixed share this rule so that both forms of one value agree.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -398,7 +400,74 @@ void appendIntText(std::u16string& out, std::int32_t i) {
     }
 }
 
-double TextToFloat(std::u16string_view s) {
+namespace {
+
+// Four UTF-16 code units that are all decimal digits, and their value as one number: the units
+// as one 64-bit word, tested lane by lane and combined two digits at a time.
+bool fourDigits(const char16_t* p, std::uint32_t& value) {
+    if constexpr (std::endian::native != std::endian::little) {
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (!isDigit(p[k])) return false;
+            v = v * 10 + static_cast<std::uint32_t>(p[k] - u'0');
+        }
+        value = v;
+        return true;
+    } else {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t d = w - 0x0030003000300030ull;
+        // A lane below "0" sets its top bit in d; one above "9" sets it in w + 0x7FC6 per lane.
+        if ((d | (w + 0x7FC67FC67FC67FC6ull)) & 0x8000800080008000ull) return false;
+        // Lane k holds digit k, the first digit in the lowest lane.
+        const std::uint64_t pairs = (d * 10 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+        value = static_cast<std::uint32_t>((pairs & 0xFFFF) * 100 + (pairs >> 32));
+        return true;
+    }
+}
+
+// Digits from p on, four at a time where possible, into the mantissa; returns the end of them.
+const char16_t* gatherDigits(const char16_t* p, const char16_t* end, std::uint64_t& mantissa) {
+    std::uint32_t four;
+    while (end - p >= 4 && fourDigits(p, four)) {
+        mantissa = mantissa * 10000 + four;
+        p += 4;
+    }
+    for (; p < end && isDigit(*p); ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - u'0');
+    return p;
+}
+
+// The form the host writes nearly every number in: an optional "-", up to 19 digits with an
+// optional point, no exponent. With a mantissa of at most 53 bits and at most 22 decimals, the
+// mantissa and the power of ten are exact doubles and one division rounds correctly.
+bool plainDecimal(std::u16string_view s, double& value) {
+    const char16_t* p = s.data();
+    const char16_t* const end = p + s.size();
+    const bool neg = p < end && *p == u'-';
+    if (neg) ++p;
+    std::uint64_t mantissa = 0;  // wraps for more than 19 digits, which are refused below
+    const char16_t* const intStart = p;
+    p = gatherDigits(p, end, mantissa);
+    std::ptrdiff_t digits = p - intStart, decimals = 0;
+    if (p < end && *p == u'.') {
+        const char16_t* const fracStart = ++p;
+        p = gatherDigits(p, end, mantissa);
+        decimals = p - fracStart;
+        digits += decimals;
+    }
+    if (p != end || digits == 0 || digits > 19 || mantissa > (std::uint64_t{1} << 53)) return false;
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double v = static_cast<double>(mantissa) / kPow10[decimals];
+    value = neg ? -v : v;
+    return true;
+}
+
+// Every other form: blanks, "+", exponents, long mantissas, out-of-range values. Kept out of line,
+// so that the fast path has no large stack frame to set up.
+[[gnu::noinline]] double generalTextToFloat(std::u16string_view s) {
     std::size_t i = skipBlanks(s);
     bool neg = false;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
@@ -408,6 +477,19 @@ double TextToFloat(std::u16string_view s) {
     const std::size_t start = i;  // the field from_chars sees, after the sign
 
     // Mantissa: digits, optionally "." and digits; the first non-zero digit fixes the magnitude.
+    // Up to 19 significant digits are also gathered into an integer for the fast path below.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    bool exact = true;  // every significant digit is in `mantissa`
+    auto gather = [&](char16_t c) {
+        if (significant == 0 && c == u'0') return;
+        if (significant < 19) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - u'0');
+            ++significant;
+        } else {
+            exact = false;
+        }
+    };
     std::int64_t intDigits = 0;
     std::int64_t leadingMagnitude = 0;  // decimal exponent of the first non-zero digit
     bool nonZero = false;
@@ -416,6 +498,7 @@ double TextToFloat(std::u16string_view s) {
             nonZero = true;
             leadingMagnitude = -intDigits;  // adjusted by the digit count below
         }
+        gather(s[i]);
         ++intDigits;
         ++i;
     }
@@ -431,13 +514,14 @@ double TextToFloat(std::u16string_view s) {
                 nonZero = true;
                 leadingMagnitude = -fracDigits;
             }
+            gather(s[i]);
             ++i;
         }
     }
     if (intDigits == 0 && fracDigits == 0 && !point) return 0.0;
 
-    // Exponent: "E" or "e", an optional sign, at least one digit. Its value is only needed for
-    // telling overflow from underflow, so it saturates.
+    // Exponent: "E" or "e", an optional sign, at least one digit. It saturates; beyond the
+    // fast path it only tells overflow from underflow.
     std::int64_t exponent = 0;
     if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
         ++i;
@@ -456,6 +540,23 @@ double TextToFloat(std::u16string_view s) {
     // A mantissa without digits (a lone point) reads as zero.
     if (intDigits == 0 && fracDigits == 0) return 0.0;
 
+    // Fast path: a mantissa of at most 53 bits and a power of ten up to 10^22 are both exact
+    // doubles, so one multiplication or division rounds correctly, as from_chars would.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (exact) {
+        // The value is mantissa x 10^scale: the digits after the point count against it, except
+        // those dropped as leading zeros, which were never gathered.
+        const std::int64_t scale = exponent - fracDigits;
+        if (mantissa == 0) return neg ? -0.0 : 0.0;
+        if (mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+            const double m = static_cast<double>(mantissa);
+            const double v = scale >= 0 ? m * kPow10[scale] : m / kPow10[-scale];
+            return neg ? -v : v;
+        }
+    }
+
     double value = 0.0;
     std::errc ec;
     try {
@@ -470,6 +571,13 @@ double TextToFloat(std::u16string_view s) {
     const bool overflow = leadingMagnitude + exponent > 0;
     const double result = overflow ? std::numeric_limits<double>::infinity() : 0.0;
     return neg ? -result : result;
+}
+
+}  // namespace
+
+double TextToFloat(std::u16string_view s) {
+    double v;
+    return plainDecimal(s, v) ? v : generalTextToFloat(s);
 }
 
 std::u16string FloatToText(double v) {

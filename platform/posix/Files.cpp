@@ -31,20 +31,6 @@ bool statOf(std::u16string_view path, struct stat& st) {
     return name && ::stat(name->c_str(), &st) == 0;
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 // Reads until the buffer is full or the file ends; false on a read error.
 bool readInto(int fd, char* data, std::size_t size, std::size_t& got) {
     got = 0;
@@ -95,36 +81,41 @@ bool pathFormValid(std::u16string_view path) {
     return systemName(path).has_value();
 }
 
-std::optional<std::string> readWholeFile(std::u16string_view path) {
+struct InputFile {
+    int fd;
+};
+
+InputFile* openInputFile(std::u16string_view path) {
     const std::optional<std::string> name = systemName(path);
-    if (!name) return std::nullopt;
-    int raw;
+    if (!name) return nullptr;
+    int fd;
     do {
-        raw = ::open(name->c_str(), O_RDONLY | O_CLOEXEC);
-    } while (raw < 0 && errno == EINTR);
-    if (raw < 0) return std::nullopt;
-    const FileDescriptor fd(raw);
+        fd = ::open(name->c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
-    try {
-        std::string bytes;
-        if (st.st_size > 0) bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got;
-        if (!readInto(fd.get(), bytes.data(), bytes.size(), got)) return std::nullopt;
-        if (got < bytes.size()) {
-            bytes.resize(got);  // the file shrank since fstat
-            return bytes;
-        }
-        // Files whose size fstat does not know (as under /proc), or that grew: read to the end.
-        char more[65536];
-        for (;;) {
-            if (!readInto(fd.get(), more, sizeof more, got)) return std::nullopt;
-            bytes.append(more, got);
-            if (got < sizeof more) return bytes;
-        }
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
     }
+    InputFile* f = new (std::nothrow) InputFile{fd};
+    if (!f) ::close(fd);
+    return f;
+}
+
+std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    if (!readInto(f->fd, buffer, size, got)) return -1;
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+bool rewindInputFile(InputFile* f) {
+    return ::lseek(f->fd, 0, SEEK_SET) == 0;
+}
+
+void closeInputFile(InputFile* f) {
+    ::close(f->fd);
+    delete f;
 }
 
 struct TempFile {

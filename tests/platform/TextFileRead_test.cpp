@@ -181,6 +181,14 @@ TEST_F(ReadTextLinesTest, UndecodableTextDeliversNothing) {
                                           "a\n"},
         {"fault after a NUL", kBom8 + std::string("ok\n\0\xFF", 5)},
         {"fault after a long ASCII run", kBom8 + std::string(4099, 'x') + "\xC3("},
+        // The file is checked in blocks of a megabyte: a character that the first block's end
+        // cuts is checked with the next block.
+        {"broken character across a block's end", kBom8 +
+                                                      std::string((std::size_t{1} << 20) - 1, 'x') +
+                                                      "\xE4"
+                                                      "ab"},
+        {"character cut by the end after a block",
+         kBom8 + std::string(std::size_t{1} << 20, 'x') + "\xE4\xB8"},
         {"UTF-16 LE with an odd byte count", kBomLE + "a\0b"s},
         {"UTF-16 BE with an odd byte count", kBomBE + "\0a\0"s},
     };

@@ -1,0 +1,47 @@
+// Writes a generated hand-over file:
+//   generate_handover OUT [--mb N] [--sjis] [--polylines N] [--seed N]
+// UTF-8 with a byte-order mark by default; --sjis writes Shift_JIS (code page 932) without one.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "HandoverGenerator.h"
+#include "platform/TextFile.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT [--mb N] [--sjis] [--polylines N] [--seed N]\n",
+                     argv[0]);
+        return 2;
+    }
+    bench::DrawingSpec spec;
+    bool sjis = false;
+    for (int i = 2; i < argc; ++i) {
+        const bool more = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--mb") && more) {
+            spec.targetBytes = static_cast<std::size_t>(std::atof(argv[++i]) * (1u << 20));
+        } else if (!std::strcmp(argv[i], "--polylines") && more) {
+            spec.polylines = std::strtoul(argv[++i], nullptr, 10);
+        } else if (!std::strcmp(argv[i], "--seed") && more) {
+            spec.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (!std::strcmp(argv[i], "--sjis")) {
+            sjis = true;
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    const auto lines = bench::GenerateDrawing(spec);
+    const std::string bytes =
+        sjis ? platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi, 932)
+             : platform::EncodeTextLines(lines, platform::SaveEncoding::Utf8Bom);
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("%s: %zu lines, %.1f MB\n", argv[1], lines.size(), bytes.size() / 1048576.0);
+    return 0;
+}
