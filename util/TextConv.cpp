@@ -114,6 +114,21 @@ bool sciDigits(double a, int precision, SciDigits& out) {
     return true;
 }
 
+// The digits of the shortest form that reads back as a (finite, positive), and its exponent.
+bool shortestDigits(double a, SciDigits& out) {
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    if (res.ec != std::errc()) return false;
+    out.count = 0;
+    const char* p = buf;
+    for (; p < res.ptr && *p != 'e'; ++p) {
+        if (*p != '.' && out.count < static_cast<int>(sizeof out.d)) out.d[out.count++] = *p;
+    }
+    if (p == res.ptr) return false;
+    out.exp = parseExponent(p + 1, res.ptr);
+    return true;
+}
+
 // The digit of the exact decimal expansion of a (finite, positive) at the place of 10^place.
 // A double has at most 767 significant decimal digits, so precision 770 is exact.
 int exactDigitAt(double a, int place) {
@@ -186,17 +201,27 @@ std::size_t writeFloat(double v, char16_t sep, char16_t* out) {
         w.put(u'0');
     } else {
         const double a = std::fabs(v);
-        // 17 correctly rounded digits decide the 15-digit rounding unless digits 16 and 17 read
-        // exactly "50"; then the exact expansion decides.
         SciDigits s;
-        if (!sciDigits(a, 16, s)) return 0;
-        int x = s.exp;  // value = d1.d2… × 10^x
-        const bool up = onHalf(s.d, 15, 17) ? exactDigitAt(a, x - 15) >= 5 : s.d[15] >= '5';
-        if (up && incrementDigits(s.d, 15)) {
-            s.d[0] = '1';
-            ++x;
+        int x = 0;  // value = d1.d2… × 10^x
+        int k = 0;  // significant digits without trailing zeros
+        if (a >= std::numeric_limits<double>::min() && shortestDigits(a, s) && s.count <= 15) {
+            // The shortest form that reads back as the (normal) double has at most 15 digits: the
+            // double lies within half an ulp of it, far inside half a unit of the 15th digit, so
+            // it is also the double rounded to 15 digits.
+            x = s.exp;
+            k = s.count;
+        } else {
+            // 17 correctly rounded digits decide the 15-digit rounding unless digits 16 and 17
+            // read exactly "50"; then the exact expansion decides.
+            if (!sciDigits(a, 16, s)) return 0;
+            x = s.exp;
+            const bool up = onHalf(s.d, 15, 17) ? exactDigitAt(a, x - 15) >= 5 : s.d[15] >= '5';
+            if (up && incrementDigits(s.d, 15)) {
+                s.d[0] = '1';
+                ++x;
+            }
+            k = 15;
         }
-        int k = 15;
         while (k > 1 && s.d[k - 1] == '0')
             --k;
         const int e = x + 1;  // value = 0.d1d2…dk × 10^e

@@ -162,9 +162,11 @@ TEST(TextToFloat, PlainDecimalsAgreeWithACorrectlyRoundingParser) {
     for (int n = 0; n < 300000; ++n) {
         std::string text = pick(0, 3) == 0 ? "-" : "";
         const int intDigits = pick(0, 12), fracDigits = pick(0, 12);
-        for (int i = 0; i < intDigits; ++i) text.push_back(static_cast<char>('0' + pick(0, 9)));
+        for (int i = 0; i < intDigits; ++i)
+            text.push_back(static_cast<char>('0' + pick(0, 9)));
         if (fracDigits || pick(0, 1)) text.push_back('.');
-        for (int i = 0; i < fracDigits; ++i) text.push_back(static_cast<char>('0' + pick(0, 9)));
+        for (int i = 0; i < fracDigits; ++i)
+            text.push_back(static_cast<char>('0' + pick(0, 9)));
         if (intDigits + fracDigits == 0) continue;
         double want = 0;
         std::from_chars(text.data(), text.data() + text.size(), want);
@@ -172,8 +174,8 @@ TEST(TextToFloat, PlainDecimalsAgreeWithACorrectlyRoundingParser) {
         ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text;
     }
     // Code units just outside the digits, and full-width digits, in every position of a number.
-    const char16_t strangers[] = {u'/', u':', u'\u0130', u'\u1030', u'\u8030', u'\uFF10', u'\uFF19',
-                                  u'\uFFFF', u' ', u'e'};
+    const char16_t strangers[] = {u'/',      u':',      u'\u0130', u'\u1030', u'\u8030',
+                                  u'\uFF10', u'\uFF19', u'\uFFFF', u' ',      u'e'};
     const std::u16string base = u"12345678.1234";
     for (std::size_t at = 0; at < base.size(); ++at) {
         for (char16_t c : strangers) {
@@ -185,7 +187,8 @@ TEST(TextToFloat, PlainDecimalsAgreeWithACorrectlyRoundingParser) {
             const std::size_t first = ascii.find_first_not_of(' ');
             if (c < 0x80 && first != std::string::npos) {
                 double v = 0;
-                const auto r = std::from_chars(ascii.data() + first, ascii.data() + ascii.size(), v);
+                const auto r =
+                    std::from_chars(ascii.data() + first, ascii.data() + ascii.size(), v);
                 if (r.ec == std::errc::result_out_of_range) continue;  // tested with the ranges
                 if (r.ec == std::errc() && r.ptr == ascii.data() + ascii.size()) want = v;
             }

@@ -1,0 +1,37 @@
+# Installs the hand-over layer for tools: headers, the three libraries, and a CMake package whose
+# one target, JwwGaibu::JwwGaibu, brings them all:
+#   find_package(JwwGaibu REQUIRED)
+#   target_link_libraries(my_tool PRIVATE JwwGaibu::JwwGaibu)
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(JWW_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/jwwgaibu)
+set(JWW_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/JwwGaibu)
+
+add_library(jwwgaibu INTERFACE)
+target_link_libraries(jwwgaibu INTERFACE jww_handover)
+add_library(JwwGaibu::JwwGaibu ALIAS jwwgaibu)
+set_target_properties(jwwgaibu PROPERTIES EXPORT_NAME JwwGaibu)
+set_target_properties(jww_handover PROPERTIES EXPORT_NAME handover)
+set_target_properties(jww_util PROPERTIES EXPORT_NAME util)
+set_target_properties(jww_platform PROPERTIES EXPORT_NAME platform)
+
+install(TARGETS jwwgaibu jww_handover jww_util jww_platform
+        EXPORT JwwGaibuTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${JWW_INCLUDE_DIR})
+install(FILES handover/JwwGaibu.h DESTINATION ${JWW_INCLUDE_DIR}/handover)
+install(FILES util/MyFunc.h DESTINATION ${JWW_INCLUDE_DIR}/util)
+install(FILES platform/TextFile.h platform/FileSystem.h platform/Locale.h platform/Keyboard.h
+              platform/Forms.h
+        DESTINATION ${JWW_INCLUDE_DIR}/platform)
+install(EXPORT JwwGaibuTargets NAMESPACE JwwGaibu:: DESTINATION ${JWW_PACKAGE_DIR})
+
+configure_package_config_file(cmake/JwwGaibuConfig.cmake.in
+                              ${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfig.cmake
+                              INSTALL_DESTINATION ${JWW_PACKAGE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfigVersion.cmake
+        DESTINATION ${JWW_PACKAGE_DIR})
