@@ -1,5 +1,5 @@
 // Writes a generated hand-over file:
-//   generate_handover OUT [--mb N] [--sjis] [--polylines N] [--seed N]
+//   generate_handover OUT [--mb N | --lines N] [--sjis] [--polylines N] [--seed N]
 // UTF-8 with a byte-order mark by default; --sjis writes Shift_JIS (code page 932) without one.
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT [--mb N] [--sjis] [--polylines N] [--seed N]\n",
+        std::fprintf(stderr, "usage: %s OUT [--mb N | --lines N] [--sjis] [--polylines N] [--seed N]\n",
                      argv[0]);
         return 2;
     }
@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         const bool more = i + 1 < argc;
         if (!std::strcmp(argv[i], "--mb") && more) {
             spec.targetBytes = static_cast<std::size_t>(std::atof(argv[++i]) * (1u << 20));
+        } else if (!std::strcmp(argv[i], "--lines") && more) {
+            spec.lines = std::strtoul(argv[++i], nullptr, 10);
         } else if (!std::strcmp(argv[i], "--polylines") && more) {
             spec.polylines = std::strtoul(argv[++i], nullptr, 10);
         } else if (!std::strcmp(argv[i], "--seed") && more) {

@@ -89,7 +89,7 @@ std::vector<std::u16string> GenerateDrawing(const DrawingSpec& spec) {
         bytes += line.size() + 2;
         lines.push_back(std::move(line));
     };
-    while (bytes < spec.targetBytes || polylines < spec.polylines) {
+    while (spec.lines ? lines.size() < spec.lines : bytes < spec.targetBytes || polylines < spec.polylines) {
         const int roll = w.pick(0, 99);
         std::u16string line;
         if (spec.polylines ? polylines < spec.polylines && roll < 30 : roll < 6) {
@@ -166,6 +166,7 @@ std::vector<std::u16string> GenerateDrawing(const DrawingSpec& spec) {
             add(line);
         }
     }
+    if (spec.lines && lines.size() > spec.lines) lines.resize(spec.lines);
     return lines;
 }
 

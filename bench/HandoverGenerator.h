@@ -14,6 +14,8 @@ struct DrawingSpec {
     std::uint32_t seed = 1;
     // Polylines of 2 to 8 segments among the other entities; 0 leaves them to the mix.
     std::size_t polylines = 0;
+    // When set, the drawing ends after this many lines (header included).
+    std::size_t lines = 0;
 };
 
 // The lines of a drawing, without line ends.
