@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "Runs.h"
 #include "TestSupport.h"
 
 namespace {
@@ -23,6 +24,30 @@ using testing_support::TempDir;
 fs::path g_program;
 fs::path g_cases;
 std::string g_codePage = "65001";  // the ANSI code page of the runs: C.UTF-8 on POSIX
+
+}  // namespace
+
+namespace e2e {
+
+const fs::path& Program() {
+    return g_program;
+}
+const fs::path& Cases() {
+    return g_cases;
+}
+const std::string& CodePage() {
+    return g_codePage;
+}
+
+int RunIn(const fs::path& folder) {
+    const fs::path program = folder / g_program.filename();
+    if (!fs::exists(program)) fs::copy_file(g_program, program);
+    return testing_support::RunProgram(program, folder.parent_path(), {{"LC_ALL", "C.UTF-8"}});
+}
+
+}  // namespace e2e
+
+namespace {
 
 std::vector<std::string> CaseNames() {
     std::vector<std::string> names;
@@ -58,16 +83,14 @@ TEST_P(EndToEnd, LeavesExactlyTheExpectedFiles) {
     TempDir scratch;
     const fs::path folder = scratch.path() / "tool";
     fs::create_directory(folder);
-    const fs::path program = folder / g_program.filename();
-    fs::copy_file(g_program, program);
     for (const auto& entry : fs::directory_iterator(fixture)) {
         if (IsFixtureOnly(entry.path())) continue;
         fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::recursive);
     }
     // The host starts the program from its own working folder, not from the program's.
-    EXPECT_EQ(testing_support::RunProgram(program, scratch.path(), {{"LC_ALL", "C.UTF-8"}}), 0);
+    EXPECT_EQ(e2e::RunIn(folder), 0);
 
-    const auto got = FilesIn(folder, program.filename().string());
+    const auto got = FilesIn(folder, g_program.filename().string());
     const auto want = FilesIn(expected, "");
     for (const auto& [name, bytes] : want) {
         auto it = got.find(name);

@@ -1,0 +1,127 @@
+// The program under faults, run as the host runs it: every run ends normally, leaves no
+// half-written file behind, and does what it must with the files it finds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "Process.h"
+#include "Runs.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kHandover = kBom + "hp3 1 5\r\nhp4 9 -3\r\n0 0 10 0\r\n0 2 10 2\r\n";
+const std::string kReply = kBom + "lg0\r\nly0\r\nlc1\r\nlt1\r\n1 1 9 1\r\nh#角度：0°\r\n";
+const std::string kPosition = kBom + "50\r\n50\r\n";
+
+// The names in a folder other than the program's own.
+std::vector<std::string> Left(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != e2e::Program().filename().string()) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Faults, FolderWithBlanksAndJapaneseCharacters) {
+    TempDir scratch;
+    const fs::path folder = scratch.path() / testing_support::PathOf(u"作図 tools/中心線 v1");
+    fs::create_directories(folder);
+    WriteBytes(folder / "JWC_TEMP.TXT", kHandover);
+    EXPECT_EQ(e2e::RunIn(folder), 0);
+    EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), kReply);
+    EXPECT_EQ(ReadBytes(folder / "CentreLine.dat"), kPosition);
+}
+
+TEST(Faults, PositionFileThatIsAFolder) {
+    TempDir scratch;
+    const fs::path folder = scratch.path() / "tool";
+    fs::create_directories(folder / "CentreLine.dat");
+    WriteBytes(folder / "JWC_TEMP.TXT", kHandover);
+    EXPECT_EQ(e2e::RunIn(folder), 0);
+    EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), kReply);  // the reply is still written
+    EXPECT_TRUE(fs::is_directory(folder / "CentreLine.dat"));
+    EXPECT_EQ(Left(folder), (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT"}));
+}
+
+#ifndef _WIN32
+
+// A hand-over file whose reading fails: a link to a file that cannot be read from its start.
+TEST(Faults, UnreadableHandOverFile) {
+    TempDir scratch;
+    const fs::path folder = scratch.path() / "tool";
+    fs::create_directories(folder);
+    fs::create_symlink("/proc/self/mem", folder / "JWC_TEMP.TXT");
+    EXPECT_EQ(e2e::RunIn(folder), 0);
+    EXPECT_TRUE(fs::is_symlink(folder / "JWC_TEMP.TXT"));  // no reply: the host's file stays
+    EXPECT_EQ(ReadBytes(folder / "CentreLine.dat"), kPosition);
+    EXPECT_EQ(Left(folder), (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT"}));
+}
+
+// A small file system of its own for the program's folder, where this machine lets the tests
+// mount one (they run as root in CI); otherwise the platform layer's seam covers these faults.
+class SmallFileSystem : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = scratch_.path() / "tool";
+        fs::create_directories(folder_);
+        const std::string cmd =
+            "mount -t tmpfs -o size=1m tmpfs '" + folder_.string() + "' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "cannot mount a file system here";
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_) std::system(("umount '" + folder_.string() + "'").c_str());
+    }
+    void remountReadOnly() {
+        ASSERT_EQ(std::system(("mount -o remount,ro '" + folder_.string() + "'").c_str()), 0);
+    }
+    // Fills the file system up to its last byte.
+    void fill() {
+        std::ofstream filler(folder_ / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+
+    TempDir scratch_;
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(SmallFileSystem, FullDiskDeletesTheFileLeftUnderTheName) {
+    WriteBytes(folder_ / "JWC_TEMP.TXT", kHandover);
+    fs::copy_file(e2e::Program(), folder_ / e2e::Program().filename());
+    fill();
+    EXPECT_EQ(e2e::RunIn(folder_), 0);
+    // The reply could not be written: no temporary file stays, and the hand-over file is removed
+    // so that the host never carries out its own records. That freed the room the window
+    // position then took.
+    EXPECT_EQ(Left(folder_), (std::vector<std::string>{"CentreLine.dat", "filler"}));
+    EXPECT_EQ(ReadBytes(folder_ / "CentreLine.dat"), kPosition);
+}
+
+TEST_F(SmallFileSystem, ReadOnlyFolderKeepsTheHostsFile) {
+    WriteBytes(folder_ / "JWC_TEMP.TXT", kHandover);
+    fs::copy_file(e2e::Program(), folder_ / e2e::Program().filename());
+    remountReadOnly();
+    const fs::path program = folder_ / e2e::Program().filename();
+    EXPECT_EQ(testing_support::RunProgram(program, scratch_.path(), {{"LC_ALL", "C.UTF-8"}}), 0);
+    EXPECT_EQ(ReadBytes(folder_ / "JWC_TEMP.TXT"),
+              kHandover);  // can be neither replaced nor deleted
+    EXPECT_EQ(Left(folder_), (std::vector<std::string>{"JWC_TEMP.TXT"}));
+}
+
+#endif
+
+}  // namespace

@@ -1,0 +1,27 @@
+// One whole run over a hand-over file's bytes, as the fuzzer and its regression test drive it:
+// reading, the centre line, writing everything back, saving.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "app/CentreLine.h"
+#include "handover/JwwGaibu.h"
+
+namespace testing_support {
+
+inline void RunHandoverPipeline(std::string_view bytes, const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / "JWC_TEMP.TXT";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::u16string dir = folder.u16string() + u"/";
+    JwwGaibu::TJGdata jg;
+    jg.OpenTempFile(dir + u"JWC_TEMP.TXT");
+    jg.S_Init();
+    if (jg.EntLineN >= 2) DrawCentreLine(jg, dir);
+    jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    jg.SaveTempFile(dir + u"JWC_TEMP.TXT");
+}
+
+}  // namespace testing_support
