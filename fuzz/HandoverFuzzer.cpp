@@ -1,22 +1,36 @@
 // Arbitrary bytes as a hand-over file, through reading, the centre line, the write-back and the
 // reply file. Built with clang's libFuzzer and the address and undefined-behaviour sanitizers.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "HandoverPipeline.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+// A folder of this process, in memory where there is one: every run writes the reply twice, and
+// flushing it to a disk would be most of the time of a run.
+const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
-        auto p =
-            std::filesystem::temp_directory_path() /
-            ("jww-fuzz-" +
-             std::to_string(std::hash<std::string>{}(std::filesystem::current_path().string())));
+        std::error_code ec;
+        const std::filesystem::path shm = "/dev/shm";
+        const auto base =
+            std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+        auto p = base / ("jww-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();
+    return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     testing_support::RunHandoverPipeline(
-        std::string_view(reinterpret_cast<const char*>(data), size), folder);
+        std::string_view(reinterpret_cast<const char*>(data), size), Folder());
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "TextFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "Backend.h"
@@ -13,9 +15,15 @@ namespace platform {
 
 namespace {
 
-// Bytes read from the file at a time. What is decoded at a time ends at a line end, so it grows
-// past this size only for a longer line.
+// Bytes read from the file at a time: blocks start small, for the usual small file, and double
+// up to a megabyte. What is decoded at a time ends at a line end, so it grows past a block only
+// for a longer line.
+constexpr std::size_t kFirstBlock = std::size_t{1} << 16;
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+std::size_t nextBlock(std::size_t block) {
+    return std::min(2 * block, kChunkSize);
+}
 
 using LineSink = std::function<void(std::u16string_view)>;
 
@@ -49,6 +57,36 @@ void splitLines(std::u16string_view chunk, const LineSink& onLine) {
     if (start < n) onLine(std::u16string_view(s + start, n - start));
 }
 
+// A byte buffer that grows without clearing what it adds: the blocks read into it are
+// overwritten by the reads at once.
+class ByteBuffer {
+  public:
+    char* data() { return data_.get(); }
+    std::size_t size() const { return size_; }
+    // Makes room for `more` bytes after the current ones and returns where they go.
+    char* grow(std::size_t more) {
+        if (size_ + more > capacity_) {
+            const std::size_t capacity = std::max(size_ + more, 2 * capacity_);
+            std::unique_ptr<char[]> bigger(new char[capacity]);
+            if (size_) std::memcpy(bigger.get(), data_.get(), size_);
+            data_ = std::move(bigger);
+            capacity_ = capacity;
+        }
+        char* at = data_.get() + size_;
+        size_ += more;
+        return at;
+    }
+    void resize(std::size_t size) { size_ = size; }  // to a size not above the current one
+    void dropFront(std::size_t n) {
+        std::memmove(data_.get(), data_.get() + n, size_ - n);
+        size_ -= n;
+    }
+
+  private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 // The length of the longest prefix of `bytes` that ends after a line end whose character is known
 // to be complete: after an LF, or after a CR that is not the last unit (it might be followed by
 // an LF in the next block). `unit` is 1 for byte encodings, 2 for UTF-16; `unitAt(i)` gives the
@@ -69,33 +107,32 @@ std::size_t completeLines(std::size_t units, UnitAt unitAt) {
 // block is carried into the next one. False on a read error.
 template <class Deliver>
 bool streamLines(InputFile& in, std::size_t unitSize, bool bigEndian, Deliver deliver) {
-    std::string pending;
+    ByteBuffer pending;
     bool end = false;
-    while (!end) {
+    for (std::size_t block = kFirstBlock; !end; block = nextBlock(block)) {
         const std::size_t used = pending.size();
-        pending.resize(used + kChunkSize);
-        const std::ptrdiff_t n = in.read(pending.data() + used, kChunkSize);
+        const std::ptrdiff_t n = in.read(pending.grow(block), block);
         if (n < 0) return false;
         pending.resize(used + static_cast<std::size_t>(n));
         end = n == 0;
         // A NUL ends the text; in UTF-16 a NUL unit, at an even offset.
+        char* const data = pending.data();
         if (unitSize == 1) {
-            if (const void* nul = std::memchr(pending.data() + used, 0, pending.size() - used)) {
-                pending.resize(
-                    static_cast<std::size_t>(static_cast<const char*>(nul) - pending.data()));
+            if (const void* nul = std::memchr(data + used, 0, pending.size() - used)) {
+                pending.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - data));
                 end = true;
             }
         } else {
             const std::size_t whole = pending.size() / 2;
             for (std::size_t i = used / 2; i < whole; ++i) {
-                if (pending[2 * i] == '\0' && pending[2 * i + 1] == '\0') {
+                if (data[2 * i] == '\0' && data[2 * i + 1] == '\0') {
                     pending.resize(2 * i);
                     end = true;
                     break;
                 }
             }
         }
-        const auto* b = reinterpret_cast<const unsigned char*>(pending.data());
+        const auto* b = reinterpret_cast<const unsigned char*>(data);
         const std::size_t units = pending.size() / unitSize;
         std::size_t cut =
             end ? units : completeLines(units, [b, unitSize, bigEndian](std::size_t i) -> char16_t {
@@ -104,8 +141,8 @@ bool streamLines(InputFile& in, std::size_t unitSize, bool bigEndian, Deliver de
                                  : static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
             });
         if (cut > 0) {
-            deliver(std::string_view(pending.data(), cut * unitSize));
-            pending.erase(0, cut * unitSize);
+            deliver(std::string_view(data, cut * unitSize));
+            pending.dropFront(cut * unitSize);
         }
     }
     return true;
@@ -166,26 +203,25 @@ void splitUtf8Lines(std::string_view bytes, std::u16string& buffer, const LineSi
 // Checks that the rest of the file is well-formed UTF-8, block by block; a character cut by the
 // end of a block is checked with the next one.
 bool restIsValidUtf8(InputFile& in) {
-    std::string block;
-    std::size_t carried = 0;
-    for (;;) {
-        block.resize(carried + kChunkSize);
-        const std::ptrdiff_t n = in.read(block.data() + carried, kChunkSize);
+    ByteBuffer block;
+    for (std::size_t size = kFirstBlock;; size = nextBlock(size)) {
+        const std::size_t carried = block.size();
+        const std::ptrdiff_t n = in.read(block.grow(size), size);
         if (n < 0) return false;
-        const std::size_t size = carried + static_cast<std::size_t>(n);
-        if (n == 0) return utf8::IsValid(std::string_view(block.data(), size));
+        const std::size_t held = carried + static_cast<std::size_t>(n);
+        block.resize(held);
+        if (n == 0) return utf8::IsValid(std::string_view(block.data(), held));
         // Hold back the last character when it may continue in the next block.
         std::size_t keep = 0;
-        for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
-            const auto c = static_cast<unsigned char>(block[size - back]);
+        for (std::size_t back = 1; back <= 3 && back <= held; ++back) {
+            const auto c = static_cast<unsigned char>(block.data()[held - back]);
             if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
             const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
             if (length > back) keep = back;
             break;
         }
-        if (!utf8::IsValid(std::string_view(block.data(), size - keep))) return false;
-        std::memmove(block.data(), block.data() + size - keep, keep);
-        carried = keep;
+        if (!utf8::IsValid(std::string_view(block.data(), held - keep))) return false;
+        block.dropFront(held - keep);
     }
 }
 
@@ -247,8 +283,8 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
             result.encoding = bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
             // The length first: the units after the mark must come in whole pairs.
             std::size_t total = got - 2;
-            std::string block(kChunkSize, '\0');
-            for (std::ptrdiff_t n; (n = in.read(block.data(), kChunkSize)) != 0;) {
+            std::unique_ptr<char[]> block(new char[kFirstBlock]);
+            for (std::ptrdiff_t n; (n = in.read(block.get(), kFirstBlock)) != 0;) {
                 if (n < 0) return result;
                 total += static_cast<std::size_t>(n);
             }

@@ -181,14 +181,12 @@ TEST_F(ReadTextLinesTest, UndecodableTextDeliversNothing) {
                                           "a\n"},
         {"fault after a NUL", kBom8 + std::string("ok\n\0\xFF", 5)},
         {"fault after a long ASCII run", kBom8 + std::string(4099, 'x') + "\xC3("},
-        // The file is checked in blocks of a megabyte: a character that the first block's end
-        // cuts is checked with the next block.
-        {"broken character across a block's end", kBom8 +
-                                                      std::string((std::size_t{1} << 20) - 1, 'x') +
-                                                      "\xE4"
-                                                      "ab"},
+        // The file is checked in blocks, the first of 64 KiB: a character that the first block's
+        // end cuts is checked with the next block.
+        {"broken character across a block's end",
+         kBom8 + std::string((std::size_t{1} << 16) - 1, 'x') + "\xE4\x61\x62"},
         {"character cut by the end after a block",
-         kBom8 + std::string(std::size_t{1} << 20, 'x') + "\xE4\xB8"},
+         kBom8 + std::string(std::size_t{1} << 16, 'x') + "\xE4\xB8"},
         {"UTF-16 LE with an odd byte count", kBomLE + "a\0b"s},
         {"UTF-16 BE with an odd byte count", kBomBE + "\0a\0"s},
     };
@@ -241,7 +239,8 @@ TEST_F(ReadTextLinesTest, BinaryGarbageWithoutMarkIsReadLeniently) {
 // a short pattern at the boundary, shifted by one unit more each time, so every phase of the
 // pattern meets the boundary once.
 TEST_F(ReadTextLinesTest, ChunkBoundariesSplitNoLineEndAndNoCharacter) {
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    // The file is read in blocks, the first of 64 KiB after the byte-order mark.
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
     struct Piece {
         std::u16string text;
         std::u16string end;
@@ -276,11 +275,12 @@ TEST_F(ReadTextLinesTest, ChunkBoundariesSplitNoLineEndAndNoCharacter) {
         for (const Piece& p : *form.pattern)
             once += form.encode(p.text, &p) + form.encode(p.end, nullptr);
         const std::size_t period = once.size() / form.unitBytes;
-        const std::string longestFiller = form.encode(std::u16string(kChunk, u'x'), nullptr);
+        const std::size_t blockUnits = kBlockBytes / form.unitBytes;
+        const std::string longestFiller = form.encode(std::u16string(blockUnits, u'x'), nullptr);
         for (std::size_t shift = 0; shift < period; ++shift) {
             SCOPED_TRACE(std::string(form.name) + ", shift " + std::to_string(shift));
             // A filler line that ends a little before the boundary, then the pattern across it.
-            const std::size_t fillerUnits = kChunk - 4 * period + shift;
+            const std::size_t fillerUnits = blockUnits - 4 * period + shift;
             std::string bytes = form.mark + longestFiller.substr(0, fillerUnits * form.unitBytes) +
                                 form.encode(u"\n", nullptr);
             Lines want = {std::u16string(fillerUnits, u'x')};
