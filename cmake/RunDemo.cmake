@@ -1,6 +1,8 @@
 # Runs the program as the host would: a scratch folder with the program and the bundled
 # hand-over file, the program started, then every file it left shown.
-#   cmake -DPROGRAM=<built program> -DEXAMPLE=<hand-over file> -DSCRATCH=<folder> -P RunDemo.cmake
+#   cmake -DPROGRAM=<built program> -DEXAMPLE=<hand-over file> -DSCRATCH=<folder>
+#         [-DEMULATOR=<command|argument|...>] -P RunDemo.cmake
+# EMULATOR runs a program built for another system (Wine for the Windows program).
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 get_filename_component(program_name "${PROGRAM}" NAME)
@@ -25,7 +27,8 @@ message("Folder: ${SCRATCH}")
 message("== Before: the hand-over file the host wrote")
 show_file("${SCRATCH}/JWC_TEMP.TXT")
 
-execute_process(COMMAND "${SCRATCH}/${program_name}" WORKING_DIRECTORY "${SCRATCH}/.."
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} "${SCRATCH}/${program_name}" WORKING_DIRECTORY "${SCRATCH}/.."
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the program ended with ${rc}")

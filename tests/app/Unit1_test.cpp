@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "app/Unit1.h"
 #include "platform/FileSystem.h"
+#include "platform/TextFile.h"
 
 namespace {
 
@@ -55,11 +56,17 @@ TEST(MainWindow, IsBuiltAsDesigned) {
     EXPECT_EQ(f.Button2.tabOrder(), 1);
 }
 
-// The program as if it lived in a scratch folder.
+// The program as if it lived in a scratch folder, on a system whose ANSI code page is UTF-8.
 class MainWindowFlow : public testing::Test {
   protected:
-    void SetUp() override { platform::SetProgramFileNameForTesting(dir.file(u"CentreLine")); }
-    void TearDown() override { platform::SetProgramFileNameForTesting(std::nullopt); }
+    void SetUp() override {
+        platform::SetProgramFileNameForTesting(dir.file(u"CentreLine"));
+        platform::SetAnsiCodePageForTesting(platform::kUtf8CodePage);
+    }
+    void TearDown() override {
+        platform::SetProgramFileNameForTesting(std::nullopt);
+        platform::SetAnsiCodePageForTesting(std::nullopt);
+    }
     std::filesystem::path at(const char* name) const { return dir.path() / name; }
 
     TempDir dir;

@@ -57,17 +57,19 @@ class FileSystemTest : public ::testing::Test {
 };
 
 TEST_F(FileSystemTest, FileExistsForFilesOnlyAndFollowsLinks) {
-    if (!makeLinks()) GTEST_SKIP() << "no symbolic links here";
+    const bool links = makeLinks();
     struct Case {
         std::u16string path;
         bool file, folder;
+        bool link = false;
     };
     const Case cases[] = {
-        {dir_.file(u"file.txt"), true, false}, {dir_.file(u"folder"), false, true},
-        {dir_.file(u"link"), true, false},     {dir_.file(u"dangling"), false, false},
-        {dir_.file(u"missing"), false, false}, {u"", false, false},
+        {dir_.file(u"file.txt"), true, false},   {dir_.file(u"folder"), false, true},
+        {dir_.file(u"link"), true, false, true}, {dir_.file(u"dangling"), false, false, true},
+        {dir_.file(u"missing"), false, false},   {u"", false, false},
     };
     for (const Case& c : cases) {
+        if (c.link && !links) continue;
         EXPECT_EQ(platform::FileExists(c.path), c.file) << U8(c.path);
         EXPECT_EQ(platform::DirectoryExists(c.path), c.folder) << U8(c.path);
     }

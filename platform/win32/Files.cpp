@@ -1,0 +1,255 @@
+// Files on Windows: names go to the wide API; a file is replaced by moving a temporary file over
+// it.
+#include <windows.h>
+
+#include <algorithm>
+#include <new>
+
+#include "../Backend.h"
+#include "Wide.h"
+
+namespace platform::native {
+
+namespace {
+
+// The name as the API takes it; nullopt for a name with a NUL, which the API would cut short.
+std::optional<std::wstring> systemName(std::u16string_view path) {
+    if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+    try {
+        return Wide(path);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+class Handle {
+  public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    ~Handle() {
+        if (valid()) CloseHandle(h_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+
+  private:
+    HANDLE h_;
+};
+
+// Attributes of the file or folder that the name leads to, symbolic links followed; nullopt
+// when there is none (a dangling link included).
+std::optional<DWORD> attributesOf(std::u16string_view path) {
+    const std::optional<std::wstring> name = systemName(path);
+    if (!name) return std::nullopt;
+    const DWORD attributes = GetFileAttributesW(name->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return attributes;
+    // A link: the attributes of its target, through a handle that opening follows the link for.
+    const Handle h(CreateFileW(name->c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!h.valid() || !GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
+    return info.dwFileAttributes;
+}
+
+bool startsWith(std::u16string_view s, std::u16string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+constexpr std::u16string_view kLongPathPrefix = u"\\\\?\\";
+// Paths without the long-path prefix must be shorter than this.
+constexpr std::size_t kMaxShortPath = 248;
+
+// Bytes handed to one ReadFile or WriteFile call; the API counts them in a DWORD.
+constexpr DWORD kIoSlice = DWORD{1} << 30;
+
+// Reads until the buffer is full or the file ends; false on a read error.
+bool readInto(HANDLE h, char* data, std::size_t size, std::size_t& got) {
+    got = 0;
+    while (got < size) {
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - got, kIoSlice));
+        if (!ReadFile(h, data + got, want, &n, nullptr)) return false;
+        if (n == 0) break;
+        got += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isPathSeparator(char16_t c) {
+    return c == u'\\' || c == u'/' || c == u':';
+}
+
+bool fileExists(std::u16string_view path) {
+    const std::optional<DWORD> attributes = attributesOf(path);
+    return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool directoryExists(std::u16string_view path) {
+    const std::optional<DWORD> attributes = attributesOf(path);
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool deleteFile(std::u16string_view path) {
+    const std::optional<std::wstring> name = systemName(path);
+    return name && DeleteFileW(name->c_str()) != 0;
+}
+
+// Not blank; shorter than 248 characters unless the long-path prefix introduces it; no character
+// that Windows refuses in names (<, >, ", |, ?, *, control characters); a colon only as the
+// drive's, right after its letter, since any other (an alternate data stream) is no form that is
+// supported here.
+bool pathFormValid(std::u16string_view path) {
+    if (path.find_first_not_of(u' ') == std::u16string_view::npos) return false;
+    std::u16string_view rest = path;
+    if (startsWith(path, kLongPathPrefix)) {
+        rest = path.substr(kLongPathPrefix.size());
+    } else if (path.size() >= kMaxShortPath) {
+        return false;
+    }
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char16_t c = rest[i];
+        if (c < 0x20 || std::u16string_view(u"<>\"|?*").find(c) != std::u16string_view::npos)
+            return false;
+        if (c == u':') {
+            const char16_t drive = rest[0];
+            const bool letter =
+                (drive >= u'A' && drive <= u'Z') || (drive >= u'a' && drive <= u'z');
+            if (i != 1 || !letter) return false;
+        }
+    }
+    return true;
+}
+
+// The host may still hold the file open; reading shares it with readers and writers alike.
+struct InputFile {
+    HANDLE h;
+};
+
+// Shared for reading and writing, so that a host that keeps the file open does not stop it.
+InputFile* openInputFile(std::u16string_view path) {
+    const std::optional<std::wstring> name = systemName(path);
+    if (!name) return nullptr;
+    HANDLE h = CreateFileW(name->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;  // a folder, too, opens only with backup semantics
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    InputFile* f = new (std::nothrow) InputFile{h};
+    if (!f) CloseHandle(h);
+    return f;
+}
+
+std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    if (!readInto(f->h, buffer, size, got)) return -1;
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+bool rewindInputFile(InputFile* f) {
+    LARGE_INTEGER zero{};
+    return SetFilePointerEx(f->h, zero, nullptr, FILE_BEGIN) != 0;
+}
+
+void closeInputFile(InputFile* f) {
+    CloseHandle(f->h);
+    delete f;
+}
+
+struct TempFile {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    std::wstring name;
+    bool renamed = false;
+};
+
+// "<target>.tmp<number>" beside the target, created anew so that no other file is overwritten;
+// when that name is too long for the system, "~jww<number>.tmp" in the same folder.
+TempFile* createTempFileBeside(std::u16string_view target) {
+    const std::optional<std::wstring> targetName = systemName(target);
+    if (!targetName) return nullptr;
+    TempFile* f = nullptr;
+    try {
+        f = new TempFile;
+        const std::size_t cut = targetName->find_last_of(L"\\/:");
+        const std::wstring folder =
+            cut == std::wstring::npos ? std::wstring() : targetName->substr(0, cut + 1);
+        static unsigned counter = 0;
+        const unsigned long long seed =
+            (GetTickCount64() << 20) ^ (ULONGLONG{GetCurrentProcessId()} << 8);
+        const auto create = [f](const std::wstring& name) {
+            f->name = name;
+            f->h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            return f->h != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : GetLastError();
+        };
+        for (int attempt = 0; attempt < 100 && f->h == INVALID_HANDLE_VALUE; ++attempt) {
+            const std::wstring number = std::to_wstring(seed + counter++);
+            DWORD error = create(*targetName + L".tmp" + number);
+            if (error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_PATH_NOT_FOUND)
+                error = create(folder + L"~jww" + number + L".tmp");
+            if (error != ERROR_SUCCESS && error != ERROR_FILE_EXISTS) break;
+        }
+    } catch (const std::bad_alloc&) {
+        if (f && f->h != INVALID_HANDLE_VALUE) {
+            CloseHandle(f->h);
+            DeleteFileW(f->name.c_str());
+        }
+        delete f;
+        return nullptr;
+    }
+    if (f->h == INVALID_HANDLE_VALUE) {
+        delete f;
+        return nullptr;
+    }
+    return f;
+}
+
+bool writeTempFile(TempFile* f, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(left, kIoSlice));
+        if (!WriteFile(f->h, p, want, &n, nullptr) || n == 0) return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool flushTempFile(TempFile* f) {
+    return FlushFileBuffers(f->h) != 0;
+}
+
+bool closeTempFile(TempFile* f) {
+    const BOOL ok = CloseHandle(f->h);
+    f->h = INVALID_HANDLE_VALUE;  // closed even when CloseHandle reports an error
+    return ok != 0;
+}
+
+// One rename that replaces the target: readers find the old file or the new one, never a part.
+bool renameTempFileOver(TempFile* f, std::u16string_view target) {
+    const std::optional<std::wstring> targetName = systemName(target);
+    if (!targetName || !MoveFileExW(f->name.c_str(), targetName->c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    f->renamed = true;
+    return true;
+}
+
+void discardTempFile(TempFile* f) {
+    if (!f) return;
+    if (f->h != INVALID_HANDLE_VALUE) CloseHandle(f->h);
+    if (!f->renamed) DeleteFileW(f->name.c_str());
+    delete f;
+}
+
+}  // namespace platform::native
