@@ -75,8 +75,10 @@ class SmallFileSystem : public testing::Test {
     void SetUp() override {
         folder_ = scratch_.path() / "tool";
         fs::create_directories(folder_);
-        const std::string cmd =
-            "mount -t tmpfs -o size=1m tmpfs '" + folder_.string() + "' 2>/dev/null";
+        // Room for the program and a little more, whatever build of it is tested.
+        const auto size = fs::file_size(e2e::Program()) / 4096 * 4096 + (256 << 10);
+        const std::string cmd = "mount -t tmpfs -o size=" + std::to_string(size) + " tmpfs '" +
+                                folder_.string() + "' 2>/dev/null";
         if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "cannot mount a file system here";
         mounted_ = true;
     }
