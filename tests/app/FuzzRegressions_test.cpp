@@ -18,8 +18,8 @@ TEST(FuzzRegressions, EveryKnownInputRunsThrough) {
         if (!fs::exists(source / dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(source / dir)) {
             const bool regression = std::string(dir) == "fuzz/regressions";
-            if (entry.is_regular_file() &&
-                (regression || entry.path().filename() == "JWC_TEMP.TXT"))
+            if (entry.is_regular_file() && (regression ? entry.path().filename() != "README"
+                                                       : entry.path().filename() == "JWC_TEMP.TXT"))
                 inputs.push_back(entry.path());
         }
     }

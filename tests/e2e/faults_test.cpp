@@ -2,6 +2,10 @@
 // half-written file behind, and does what it must with the files it finds.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,7 +58,34 @@ TEST(Faults, PositionFileThatIsAFolder) {
     EXPECT_EQ(Left(folder), (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT"}));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// The host, or another program, holds the hand-over file open while the program runs.
+TEST(Faults, HandOverFileHeldOpenByAnotherProgram) {
+    struct Case {
+        const char* name;
+        DWORD share;  // what the holder lets others do with the file
+    };
+    // Not even reading is allowed; or reading is, but not replacing or deleting the file.
+    const Case cases[] = {{"held without sharing", 0}, {"held for reading", FILE_SHARE_READ}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path folder = scratch.path() / "tool";
+        fs::create_directories(folder);
+        WriteBytes(folder / "JWC_TEMP.TXT", kHandover);
+        HANDLE held = CreateFileW((folder / "JWC_TEMP.TXT").c_str(), GENERIC_READ, c.share, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(e2e::RunIn(folder), 0);
+        CloseHandle(held);
+        EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), kHandover);  // as the host wrote it
+        EXPECT_EQ(ReadBytes(folder / "CentreLine.dat"), kPosition);
+        EXPECT_EQ(Left(folder), (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT"}));
+    }
+}
+
+#else
 
 // A hand-over file whose reading fails: a link to a file that cannot be read from its start.
 TEST(Faults, UnreadableHandOverFile) {
