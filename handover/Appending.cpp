@@ -58,15 +58,7 @@ void TJGdata::A_Wid(std::int32_t wid) {
 void TJGdata::A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
                     std::int32_t mode) {
     if (mode == 1) col = MapColor(col);
-    if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
-        if (CurMjs == 0) {
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
-        }
-    }
+    hostTextKind(mjs, mw, mh, md, col);
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
@@ -166,37 +158,13 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
     e.ka = aka;
 }
 
-void TJGdata::fillAppendedText(TJwwEntText& t, double x1, double y1, double x2, double y2,
-                               std::u16string_view st) {
-    t.cc = w_Mbs;
-    t.cn = w_Mjs;
-    if (t.cn >= 1 && t.cn <= 10) {
-        const MojisyuEntry& m = Mojisyu[t.cn];
-        t.mw = m.MjsW;
-        t.mh = m.MjsH;
-        t.md = m.MjsD;
-        t.att.Col = m.MjsC;
-    } else {
-        t.mw = w_MjsW;
-        t.mh = w_MjsH;
-        t.md = w_MjsD;
-        t.att.Col = w_MjsC;
-    }
-    t.x1 = x1;
-    t.y1 = y1;
-    t.x2 = x2;
-    t.y2 = y2;
-    t.fo = w_Font;
-    t.st = st;
-}
-
 void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      std::u16string_view am) {
     if (ano < 0 || ano > 9) ano = 0;
     if (ZeroVector(ax2, ay2) || MyFunc::StripBlanks(am).empty()) return;
     TJwwEntText& t = AppendEntity(EntText, EntTextN, kText);
     t.no = ano;
-    fillAppendedText(t, ax1, ay1, ax2, ay2, am);
+    fillText(t, ax1, ay1, ax2, ay2, am);
 }
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -214,7 +182,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     d.lin.y2 = ly2;
     GetCurAttr(d.txt.att);
     d.txt.no = 2;
-    fillAppendedText(d.txt, tx1, ty1, tx2, ty2, text);
+    fillText(d.txt, tx1, ty1, tx2, ty2, text);
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {

@@ -81,15 +81,7 @@ void TJGdata::S_Wid(std::int32_t wid) {
 void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
                     std::int32_t mode) {
     if (mode == 1) col = MapColor(col);
-    if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
-        if (mjs == 0) {
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
-        }
-    }
+    hostTextKind(mjs, mw, mh, md, col);
     const bool sizeChanged =
         mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
     if (!w_FlgMjs && mjs == w_Mjs && !sizeChanged) return;
@@ -180,6 +172,18 @@ void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
 void TJGdata::S_Attr(std::int32_t at1, std::int32_t at2, std::int32_t at3, std::int32_t at4,
                      std::int32_t at5) {
     S_Attr(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+}
+
+void TJGdata::hostTextKind(std::int32_t& mjs, double& mw, double& mh, double& md,
+                           std::int32_t& col) {
+    if (mjs >= 0 && mjs <= 10) return;
+    mjs = CurMjs;
+    if (mjs == 0) {
+        mw = CurMjsW;
+        mh = CurMjsH;
+        md = CurMjsD;
+        col = CurMjsC;  // the host's own number, not mapped
+    }
 }
 
 // Dense colour numbers of a caller: 0 or less the host's current colour, 1 to 9 as they are,

@@ -394,6 +394,8 @@ class TJGdata {
     friend struct TJGdataTestAccess;  // lets the tests look at the working state
 
     // State.
+    // The attribute flags set and the attribute values at their initial values.
+    void resetAttributes();
     void AddEntNo(std::int32_t kind, std::int32_t index);
     void GetCurAttr(TJwwEntAttr& a);
     // Adds an entity of `kind` to its list: entity order, growth, attributes from GetCurAttr.
@@ -411,6 +413,8 @@ class TJGdata {
     // Attribute commands.
     std::int32_t MapColor(std::int32_t col);
     std::int32_t MapLtp(std::int32_t ltp);
+    // A text kind outside 0 to 10 is the host's current one, with its kind-0 values when it is 0.
+    void hostTextKind(std::int32_t& mjs, double& mw, double& mh, double& md, std::int32_t& col);
 
     // Writing back: one sender per kind.
     void S_EntLine(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
@@ -450,6 +454,9 @@ class TJGdata {
     };
     void sendEntity(const TJwwEntNo& en, const Overrides& o);
     void textKind(const TJwwEntText& t, std::int32_t a6);
+    void layerOf(const TJwwEntAttr& att, std::int32_t a1, std::int32_t a2);
+    void lineSet(const TJwwEntAttr& att, std::int32_t a1, std::int32_t a2, std::int32_t a3,
+                 std::int32_t a4, std::int32_t a5);
     void solidColour(const TJwwEntAttr& att, std::int32_t color, std::int32_t a3, std::int32_t a8);
     std::int32_t entityOrderLength() const;
     std::vector<std::int32_t> byPolyline(const std::vector<std::int32_t>& members,
@@ -457,9 +464,10 @@ class TJGdata {
 
     // Appending.
     std::int32_t PenRGB(std::int32_t col);
-    // Text fields from the working attributes, for texts and the texts of dimensions.
-    void fillAppendedText(TJwwEntText& t, double x1, double y1, double x2, double y2,
-                          std::u16string_view st);
+    // Text fields from the working attributes (digit, kind with its size and colour, font), for
+    // the texts and dimension texts that the reader and the appenders add.
+    void fillText(TJwwEntText& t, double x1, double y1, double x2, double y2,
+                  std::u16string_view st);
     // Gives the entity appended last the attributes `at`, when one was appended since the entity
     // order had `before` entries.
     void giveAttributes(std::int32_t before, const TJwwEntAttr& at);

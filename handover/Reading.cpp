@@ -253,62 +253,46 @@ void TJGdata::ParseTempLine(View s) {
             if (f0.size() >= 2) {
                 // Current attributes: the value follows the key; the first record of each kind
                 // fixes the host's current value. Each ends polyline mode.
+                auto take = [this](bool& firstSeen, std::int32_t& current, std::int32_t& working,
+                                   std::int32_t v) {
+                    if (firstSeen) {
+                        current = v;
+                        firstSeen = false;
+                    }
+                    working = v;
+                    w_CrvFl = false;
+                };
                 switch (f0[1]) {
                     case u'g': {
                         const std::int32_t v = digitAt(f0, 2, true);
-                        if (w_FlgLGrp) {
-                            CurLGrp = v;
-                            w_FlgLGrp = false;
-                        }
-                        w_LGrp = v;
+                        take(w_FlgLGrp, CurLGrp, w_LGrp, v);
                         if (N >= 2 && static_cast<std::size_t>(w_LGrp) < LGrpStat.size())
                             LGrpStat[w_LGrp] = integer(1);
-                        w_CrvFl = false;
                         return;
                     }
                     case u'y': {
                         const std::int32_t v = digitAt(f0, 2, true);
-                        if (w_FlgLay) {
-                            CurLay = v;
-                            w_FlgLay = false;
-                        }
-                        w_Lay = v;
+                        take(w_FlgLay, CurLay, w_Lay, v);
                         if (N >= 2 && w_LGrp >= 0 && w_LGrp < 16 &&
                             static_cast<std::size_t>(w_LGrp * 16 + w_Lay) < LayStat.size())
                             LayStat[w_LGrp * 16 + w_Lay] = integer(1);
-                        w_CrvFl = false;
                         return;
                     }
                     case u'c': {
                         const std::int32_t v = TextToInt(f0.substr(2));
-                        if (w_FlgCol) {
-                            CurCol = v;
-                            w_FlgCol = false;
-                        }
-                        w_Col = v;
+                        take(w_FlgCol, CurCol, w_Col, v);
                         if (v == 10 && N >= 2) w_SlCol = integer(1);
-                        w_CrvFl = false;
                         return;
                     }
                     case u't': {
                         const std::int32_t v = TextToInt(f0.substr(2));
-                        if (w_FlgLtp) {
-                            CurLtp = v;
-                            w_FlgLtp = false;
-                        }
-                        w_Ltp = v;
-                        w_CrvFl = false;
+                        take(w_FlgLtp, CurLtp, w_Ltp, v);
                         return;
                     }
                     case u'w': {
                         const std::int32_t v = TextToInt(f0.substr(2));
-                        if (w_FlgWid) {
-                            CurWid = v;
-                            w_FlgWid = false;
-                        }
-                        w_Wid = v;
+                        take(w_FlgWid, CurWid, w_Wid, v);
                         WidF = true;
-                        w_CrvFl = false;
                         return;
                     }
                     default:
@@ -380,29 +364,6 @@ void TJGdata::ParseTempLine(View s) {
             if (N >= 6) {
                 const int code = textKeyCode(f0);
                 if (code < 0) break;
-                // The text's own fields, for a text and for the text of a dimension.
-                auto fillText = [&](TJwwEntText& t) {
-                    t.cc = w_Mbs;
-                    t.cn = w_Mjs;
-                    if (t.cn >= 1 && t.cn <= 10) {
-                        const MojisyuEntry& m = Mojisyu[t.cn];
-                        t.mw = m.MjsW;
-                        t.mh = m.MjsH;
-                        t.md = m.MjsD;
-                        t.att.Col = m.MjsC;
-                    } else {
-                        t.mw = w_MjsW;
-                        t.mh = w_MjsH;
-                        t.md = w_MjsD;
-                        t.att.Col = w_MjsC;
-                    }
-                    t.x1 = real(1);
-                    t.y1 = real(2);
-                    t.x2 = real(3);
-                    t.y2 = real(4);
-                    t.fo = w_Font;
-                    t.st = f.field(5);
-                };
                 if (w_DimFl && code == 2) {
                     TJwwEntDim& d = AppendEntity(EntDim, EntDimN, kDim);
                     d.lin.att = EntSunLine.att;
@@ -413,11 +374,11 @@ void TJGdata::ParseTempLine(View s) {
                     d.lin.y2 = EntSunLine.y2;
                     GetCurAttr(d.txt.att);
                     d.txt.no = 2;
-                    fillText(d.txt);
+                    fillText(d.txt, real(1), real(2), real(3), real(4), f.field(5));
                 } else {
                     TJwwEntText& t = AppendEntity(EntText, EntTextN, kText);
                     t.no = code;
-                    fillText(t);
+                    fillText(t, real(1), real(2), real(3), real(4), f.field(5));
                 }
                 endEntity();
                 return;

@@ -20,23 +20,10 @@ void TJGdata::SendMem(std::u16string_view s) {
         if (c == u'\r' || c == u'\n' || c == u'\0') c = u' ';
 }
 
+// The reply starts with every attribute to be written afresh; the reading state (w_IPNo,
+// w_Attr, the polyline and dimension modes) and the buffers stay as they are.
 void TJGdata::S_Init() {
-    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-    w_LGrp = 0;
-    w_Lay = 0;
-    w_Col = 1;
-    w_Ltp = 1;
-    w_Wid = 0;
-    w_Mjs = 1;
-    w_MjsW = 2.0;
-    w_MjsH = 2.0;
-    w_MjsD = 0.0;
-    w_MjsC = 1;
-    w_Mbs = 0;
-    w_Font.assign(kDefaultFont);
-    w_PtCol = 1;
-    w_SlCol = 0;
+    resetAttributes();
 }
 
 void TJGdata::S_Comment(std::u16string_view s) {

@@ -12,10 +12,9 @@ TJGdata::~TJGdata() {
     DataFree();
 }
 
-void TJGdata::DataInit() {
+void TJGdata::resetAttributes() {
     w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
     w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-    w_IPNo = 0;
     w_LGrp = 0;
     w_Lay = 0;
     w_Col = 1;
@@ -28,12 +27,17 @@ void TJGdata::DataInit() {
     w_MjsC = 1;
     w_Mbs = 0;
     w_Font.assign(kDefaultFont);
+    w_PtCol = 1;
+    w_SlCol = 0;
+}
+
+void TJGdata::DataInit() {
+    resetAttributes();
+    w_IPNo = 0;
     w_Attr = 0;
     w_CrvNo = 0;
     w_CrvFl = false;
     w_DimFl = false;
-    w_PtCol = 1;
-    w_SlCol = 0;
 
     MojiCode = false;
     Jikukaku = 0.0;
@@ -167,6 +171,32 @@ void TJGdata::GetCurAttr(TJwwEntAttr& a) {
     a.Ltp = w_Ltp;
     a.Wid = w_Wid;
     a.Attr = w_Attr;
+}
+
+// The text's own fields: the digit, the text kind with its size and colour (from the text-kind
+// table for kinds 1 to 10, else the kind-0 values), the coordinates, the font and the string.
+void TJGdata::fillText(TJwwEntText& t, double x1, double y1, double x2, double y2,
+                       std::u16string_view st) {
+    t.cc = w_Mbs;
+    t.cn = w_Mjs;
+    if (t.cn >= 1 && t.cn <= 10) {
+        const MojisyuEntry& m = Mojisyu[t.cn];
+        t.mw = m.MjsW;
+        t.mh = m.MjsH;
+        t.md = m.MjsD;
+        t.att.Col = m.MjsC;
+    } else {
+        t.mw = w_MjsW;
+        t.mh = w_MjsH;
+        t.md = w_MjsD;
+        t.att.Col = w_MjsC;
+    }
+    t.x1 = x1;
+    t.y1 = y1;
+    t.x2 = x2;
+    t.y2 = y2;
+    t.fo = w_Font;
+    t.st = st;
 }
 
 }  // namespace JwwGaibu

@@ -27,14 +27,25 @@ bool validIndex(const std::vector<T>& list, std::int32_t count, std::int32_t i) 
 
 // ---- One sender per kind -----------------------------------------------------------------------
 
+// Layer group and layer of an entity, or their overrides.
+void TJGdata::layerOf(const TJwwEntAttr& att, std::int32_t a1, std::int32_t a2) {
+    S_LGrp(layerOr(a1, att.LGrp));
+    S_Lay(layerOr(a2, att.Lay));
+}
+
+// The line set: layer group, layer, colour, line type and width, each or its override.
+void TJGdata::lineSet(const TJwwEntAttr& att, std::int32_t a1, std::int32_t a2, std::int32_t a3,
+                      std::int32_t a4, std::int32_t a5) {
+    layerOf(att, a1, a2);
+    S_Col(valueOr(a3, att.Col), 0);
+    S_Ltp(valueOr(a4, att.Ltp), 0);
+    S_Wid(valueOr(a5, att.Wid));
+}
+
 void TJGdata::S_EntLine(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                         std::int32_t a4, std::int32_t a5) {
     const TJwwEntLine& e = EntLine[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
-    S_Col(valueOr(a3, e.att.Col), 0);
-    S_Ltp(valueOr(a4, e.att.Ltp), 0);
-    S_Wid(valueOr(a5, e.att.Wid));
+    lineSet(e.att, a1, a2, a3, a4, a5);
     S_Attr(e.att.Attr);
     S_Line(e.x1, e.y1, e.x2, e.y2);
 }
@@ -44,11 +55,7 @@ void TJGdata::S_EntLine(std::int32_t i, std::int32_t a1, std::int32_t a2, std::i
 bool TJGdata::S_EntLinep(std::int32_t i, std::int32_t p, std::int32_t& open, std::int32_t a1,
                          std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5) {
     const TJwwEntLine& e = EntLine[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
-    S_Col(valueOr(a3, e.att.Col), 0);
-    S_Ltp(valueOr(a4, e.att.Ltp), 0);
-    S_Wid(valueOr(a5, e.att.Wid));
+    lineSet(e.att, a1, a2, a3, a4, a5);
     if (e.CrvNo > 0 && e.CrvNo != open) {
         S_PLineStart();
         open = e.CrvNo;
@@ -71,11 +78,7 @@ bool TJGdata::S_EntLinep(std::int32_t i, std::int32_t p, std::int32_t& open, std
 void TJGdata::S_EntCircle(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                           std::int32_t a4, std::int32_t a5) {
     const TJwwEntCircle& e = EntCirc[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
-    S_Col(valueOr(a3, e.att.Col), 0);
-    S_Ltp(valueOr(a4, e.att.Ltp), 0);
-    S_Wid(valueOr(a5, e.att.Wid));
+    lineSet(e.att, a1, a2, a3, a4, a5);
     S_Attr(e.att.Attr);
     S_Circle(e.cx, e.cy, e.cr);
 }
@@ -83,11 +86,7 @@ void TJGdata::S_EntCircle(std::int32_t i, std::int32_t a1, std::int32_t a2, std:
 void TJGdata::S_EntArc(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                        std::int32_t a4, std::int32_t a5) {
     const TJwwEntArc& e = EntArc[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
-    S_Col(valueOr(a3, e.att.Col), 0);
-    S_Ltp(valueOr(a4, e.att.Ltp), 0);
-    S_Wid(valueOr(a5, e.att.Wid));
+    lineSet(e.att, a1, a2, a3, a4, a5);
     S_Attr(e.att.Attr);
     S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
 }
@@ -103,8 +102,7 @@ void TJGdata::textKind(const TJwwEntText& t, std::int32_t a6) {
 void TJGdata::S_EntText(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a6,
                         std::int32_t a7) {
     const TJwwEntText& e = EntText[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     textKind(e, a6);
     S_Mbs(valueOr(a7, e.cc));
     S_Font(e.fo);
@@ -115,8 +113,7 @@ void TJGdata::S_EntText(std::int32_t i, std::int32_t a1, std::int32_t a2, std::i
 void TJGdata::S_EntTen(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                        std::int32_t a5) {
     const TJwwEntPnt& e = EntPnt[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     S_PCol(valueOr(a3, e.att.Col), 0);
     S_Wid(valueOr(a5, e.att.Wid));
     S_Attr(e.att.Attr);
@@ -126,8 +123,7 @@ void TJGdata::S_EntTen(std::int32_t i, std::int32_t a1, std::int32_t a2, std::in
 void TJGdata::S_EntMark(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                         std::int32_t a5) {
     const TJwwEntMark& e = EntMark[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     S_PCol(valueOr(a3, e.att.Col), 0);
     S_Wid(valueOr(a5, e.att.Wid));
     S_Attr(e.att.Attr);
@@ -139,8 +135,7 @@ void TJGdata::S_EntMark(std::int32_t i, std::int32_t a1, std::int32_t a2, std::i
 void TJGdata::S_EntDim(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                        std::int32_t a4, std::int32_t a5, std::int32_t a6, std::int32_t a7) {
     const TJwwEntDim& e = EntDim[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     S_Col(valueOr(a3, e.lin.att.Col), 0);
     S_Ltp(valueOr(a4, e.lin.att.Ltp), 0);
     S_Wid(valueOr(a5, e.lin.att.Wid));
@@ -170,8 +165,7 @@ void TJGdata::solidColour(const TJwwEntAttr& att, std::int32_t color, std::int32
 void TJGdata::S_EntSolid2(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                           std::int32_t a8, std::int32_t a5) {
     const TJwwEntSld2& e = EntSld2[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     solidColour(e.att, e.Color, a3, a8);
     S_Wid(valueOr(a5, e.att.Wid));
     S_Attr(e.att.Attr);
@@ -181,8 +175,7 @@ void TJGdata::S_EntSolid2(std::int32_t i, std::int32_t a1, std::int32_t a2, std:
 void TJGdata::S_EntSolid3(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                           std::int32_t a8) {
     const TJwwEntSld3& e = EntSld3[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     solidColour(e.att, e.Color, a3, a8);
     S_Attr(e.att.Attr);
     S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
@@ -191,8 +184,7 @@ void TJGdata::S_EntSolid3(std::int32_t i, std::int32_t a1, std::int32_t a2, std:
 void TJGdata::S_EntSolid4(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                           std::int32_t a8) {
     const TJwwEntSld4& e = EntSld4[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     solidColour(e.att, e.Color, a3, a8);
     S_Attr(e.att.Attr);
     S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
@@ -201,8 +193,7 @@ void TJGdata::S_EntSolid4(std::int32_t i, std::int32_t a1, std::int32_t a2, std:
 void TJGdata::S_EntSolidC(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                           std::int32_t a8) {
     const TJwwEntSldC& e = EntSldC[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     solidColour(e.att, e.Color, a3, a8);
     S_Attr(e.att.Attr);
     S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
@@ -211,8 +202,7 @@ void TJGdata::S_EntSolidC(std::int32_t i, std::int32_t a1, std::int32_t a2, std:
 void TJGdata::S_EntSolidD(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                           std::int32_t a8, std::int32_t a5) {
     const TJwwEntSldC& e = EntSldE[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     solidColour(e.att, e.Color, a3, a8);
     S_Wid(valueOr(a5, e.att.Wid));
     S_Attr(e.att.Attr);
@@ -222,8 +212,7 @@ void TJGdata::S_EntSolidD(std::int32_t i, std::int32_t a1, std::int32_t a2, std:
 void TJGdata::S_EntSolidO(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                           std::int32_t a8) {
     const TJwwEntSldD& e = EntSldO[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     solidColour(e.att, e.Color, a3, a8);
     S_Attr(e.att.Attr);
     S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
@@ -232,8 +221,7 @@ void TJGdata::S_EntSolidO(std::int32_t i, std::int32_t a1, std::int32_t a2, std:
 void TJGdata::S_EntSolidG(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                           std::int32_t a8) {
     const TJwwEntSldD& e = EntSldG[i];
-    S_LGrp(layerOr(a1, e.att.LGrp));
-    S_Lay(layerOr(a2, e.att.Lay));
+    layerOf(e.att, a1, a2);
     solidColour(e.att, e.Color, a3, a8);
     S_Attr(e.att.Attr);
     S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
