@@ -13,7 +13,9 @@ build=build/fuzz
 corpus=$build/corpus
 mkdir -p "$corpus" "$build/artifacts"
 # Seeds: the fixtures' hand-over files, the example, and the regressions.
-find tests examples fuzz/regressions -type f \( -name 'JWC_TEMP.TXT' -o -path '*/regressions/*' \) |
+seeds=(tests examples)
+[ -d fuzz/regressions ] && seeds+=(fuzz/regressions)
+find "${seeds[@]}" -type f \( -name 'JWC_TEMP.TXT' -o -path '*/regressions/*' \) ! -name README |
     while read -r f; do cp "$f" "$corpus/seed-$(echo "$f" | tr '/' '_')"; done
 "$build/fuzz/handover_fuzzer" "$corpus" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
