@@ -11,22 +11,23 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT [--mb N | --lines N] [--sjis] [--polylines N] [--seed N]\n",
+        std::fprintf(stderr,
+                     "usage: %s OUT [--mb N | --lines N] [--sjis] [--polylines N] [--seed N]\n",
                      argv[0]);
         return 2;
     }
-    bench::DrawingSpec spec;
+    bench::DrawingPlan plan;
     bool sjis = false;
     for (int i = 2; i < argc; ++i) {
         const bool more = i + 1 < argc;
         if (!std::strcmp(argv[i], "--mb") && more) {
-            spec.targetBytes = static_cast<std::size_t>(std::atof(argv[++i]) * (1u << 20));
+            plan.targetBytes = static_cast<std::size_t>(std::atof(argv[++i]) * (1u << 20));
         } else if (!std::strcmp(argv[i], "--lines") && more) {
-            spec.lines = std::strtoul(argv[++i], nullptr, 10);
+            plan.lines = std::strtoul(argv[++i], nullptr, 10);
         } else if (!std::strcmp(argv[i], "--polylines") && more) {
-            spec.polylines = std::strtoul(argv[++i], nullptr, 10);
+            plan.polylines = std::strtoul(argv[++i], nullptr, 10);
         } else if (!std::strcmp(argv[i], "--seed") && more) {
-            spec.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+            plan.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (!std::strcmp(argv[i], "--sjis")) {
             sjis = true;
         } else {
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const auto lines = bench::GenerateDrawing(spec);
+    const auto lines = bench::GenerateDrawing(plan);
     const std::string bytes =
         sjis ? platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi, 932)
              : platform::EncodeTextLines(lines, platform::SaveEncoding::Utf8Bom);

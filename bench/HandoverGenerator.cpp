@@ -57,8 +57,8 @@ std::u16string segment(Writer& w) {
 
 }  // namespace
 
-std::vector<std::u16string> GenerateDrawing(const DrawingSpec& spec) {
-    Writer w(spec.seed);
+std::vector<std::u16string> GenerateDrawing(const DrawingPlan& plan) {
+    Writer w(plan.seed);
     std::vector<std::u16string> lines = {
         u"file=C:\\jww\\作図\\benchmark drawing.jww",
         u"hk 0",
@@ -89,10 +89,11 @@ std::vector<std::u16string> GenerateDrawing(const DrawingSpec& spec) {
         bytes += line.size() + 2;
         lines.push_back(std::move(line));
     };
-    while (spec.lines ? lines.size() < spec.lines : bytes < spec.targetBytes || polylines < spec.polylines) {
+    while (plan.lines ? lines.size() < plan.lines
+                      : bytes < plan.targetBytes || polylines < plan.polylines) {
         const int roll = w.pick(0, 99);
         std::u16string line;
-        if (spec.polylines ? polylines < spec.polylines && roll < 30 : roll < 6) {
+        if (plan.polylines ? polylines < plan.polylines && roll < 30 : roll < 6) {
             add(u"pl");
             for (int k = w.pick(2, 8); k > 0; --k)
                 add(segment(w));
@@ -166,7 +167,7 @@ std::vector<std::u16string> GenerateDrawing(const DrawingSpec& spec) {
             add(line);
         }
     }
-    if (spec.lines && lines.size() > spec.lines) lines.resize(spec.lines);
+    if (plan.lines && lines.size() > plan.lines) lines.resize(plan.lines);
     return lines;
 }
 

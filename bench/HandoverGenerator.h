@@ -9,7 +9,7 @@
 
 namespace bench {
 
-struct DrawingSpec {
+struct DrawingPlan {
     std::size_t targetBytes = 10u << 20;  // roughly the UTF-8 size of the file
     std::uint32_t seed = 1;
     // Polylines of 2 to 8 segments among the other entities; 0 leaves them to the mix.
@@ -19,6 +19,6 @@ struct DrawingSpec {
 };
 
 // The lines of a drawing, without line ends.
-std::vector<std::u16string> GenerateDrawing(const DrawingSpec& spec);
+std::vector<std::u16string> GenerateDrawing(const DrawingPlan& plan);
 
 }  // namespace bench

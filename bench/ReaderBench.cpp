@@ -18,9 +18,9 @@ const fs::path& DrawingFile(int mb, bool sjis) {
     static std::map<std::pair<int, bool>, fs::path> files;
     auto& path = files[{mb, sjis}];
     if (path.empty()) {
-        bench::DrawingSpec spec;
-        spec.targetBytes = static_cast<std::size_t>(mb) << 20;
-        const auto lines = bench::GenerateDrawing(spec);
+        bench::DrawingPlan plan;
+        plan.targetBytes = static_cast<std::size_t>(mb) << 20;
+        const auto lines = bench::GenerateDrawing(plan);
         const std::string bytes =
             sjis ? platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi, 932)
                  : platform::EncodeTextLines(lines, platform::SaveEncoding::Utf8Bom);

@@ -18,11 +18,11 @@ TJGdata& Drawing(int mb, std::size_t polylines) {
     static std::map<std::pair<int, std::size_t>, std::unique_ptr<TJGdata>> drawings;
     auto& g = drawings[{mb, polylines}];
     if (!g) {
-        bench::DrawingSpec spec;
-        spec.targetBytes = static_cast<std::size_t>(mb) << 20;
-        spec.polylines = polylines;
+        bench::DrawingPlan plan;
+        plan.targetBytes = static_cast<std::size_t>(mb) << 20;
+        plan.polylines = polylines;
         g = std::make_unique<TJGdata>();
-        for (const auto& line : bench::GenerateDrawing(spec))
+        for (const auto& line : bench::GenerateDrawing(plan))
             JwwGaibu::TJGdataTestAccess::parse(*g, line);
     }
     return *g;

@@ -143,11 +143,11 @@ POINT workAreaOrigin() {
     return POINT{r.left, r.top};
 }
 
-HFONT createFont(const FontSpec& spec) {
+HFONT createFont(const FontSpec& font) {
     // A negative height asks for the character height, without the internal leading.
-    return CreateFontW(-spec.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return CreateFontW(-font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, Wide(spec.name).c_str());
+                       DEFAULT_PITCH | FF_DONTCARE, Wide(font.name).c_str());
 }
 
 // ---- Looking up controls -----------------------------------------------------------------------
