@@ -187,26 +187,14 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
     if (Coincide(ax1, ay1, ax2, ay2)) return;
-    TJwwEntSld2& e = AppendEntity(EntSld2, EntSld2N, kSolid2);
-    e.Color = w_SlCol;
-    e.x1 = ax1;
-    e.y1 = ay1;
-    e.x2 = ax2;
-    e.y2 = ay2;
+    appendSolid(ax1, ay1, ax2, ay2);
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
     if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
         Coincide(ax3, ay3, ax1, ay1))
         return;
-    TJwwEntSld3& e = AppendEntity(EntSld3, EntSld3N, kSolid3);
-    e.Color = w_SlCol;
-    e.x1 = ax1;
-    e.y1 = ay1;
-    e.x2 = ax2;
-    e.y2 = ay2;
-    e.x3 = ax3;
-    e.y3 = ay3;
+    appendSolid(ax1, ay1, ax2, ay2, ax3, ay3);
 }
 
 // A quadrilateral with two coinciding corners is kept as a triangle, or not at all.
@@ -218,16 +206,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
     if (Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
     if (Coincide(ax2, ay2, ax4, ay4)) return;
     if (Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    TJwwEntSld4& e = AppendEntity(EntSld4, EntSld4N, kSolid4);
-    e.Color = w_SlCol;
-    e.x1 = ax1;
-    e.y1 = ay1;
-    e.x2 = ax2;
-    e.y2 = ay2;
-    e.x3 = ax3;
-    e.y3 = ay3;
-    e.x4 = ax4;
-    e.y4 = ay4;
+    appendSolid(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
 }
 
 namespace {

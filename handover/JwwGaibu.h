@@ -404,7 +404,7 @@ class TJGdata {
 
     // Reading.
     void ParseTempLine(std::u16string_view s);
-    // Solids of "sl" records, with the solid colour in force.
+    // Solids with the solid colour in force, for the reader and the appenders.
     void appendSolid(double x1, double y1, double x2, double y2);
     void appendSolid(double x1, double y1, double x2, double y2, double x3, double y3);
     void appendSolid(double x1, double y1, double x2, double y2, double x3, double y3, double x4,

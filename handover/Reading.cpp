@@ -560,39 +560,4 @@ void TJGdata::ParseTempLine(View s) {
     }
 }
 
-// Solids read from "sl" records, stored with the solid colour of the latest "lc10" record.
-void TJGdata::appendSolid(double x1, double y1, double x2, double y2) {
-    TJwwEntSld2& e = AppendEntity(EntSld2, EntSld2N, kSolid2);
-    e.Color = w_SlCol;
-    e.x1 = x1;
-    e.y1 = y1;
-    e.x2 = x2;
-    e.y2 = y2;
-}
-
-void TJGdata::appendSolid(double x1, double y1, double x2, double y2, double x3, double y3) {
-    TJwwEntSld3& e = AppendEntity(EntSld3, EntSld3N, kSolid3);
-    e.Color = w_SlCol;
-    e.x1 = x1;
-    e.y1 = y1;
-    e.x2 = x2;
-    e.y2 = y2;
-    e.x3 = x3;
-    e.y3 = y3;
-}
-
-void TJGdata::appendSolid(double x1, double y1, double x2, double y2, double x3, double y3,
-                          double x4, double y4) {
-    TJwwEntSld4& e = AppendEntity(EntSld4, EntSld4N, kSolid4);
-    e.Color = w_SlCol;
-    e.x1 = x1;
-    e.y1 = y1;
-    e.x2 = x2;
-    e.y2 = y2;
-    e.x3 = x3;
-    e.y3 = y3;
-    e.x4 = x4;
-    e.y4 = y4;
-}
-
 }  // namespace JwwGaibu
