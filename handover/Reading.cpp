@@ -1,8 +1,14 @@
 // Reading the hand-over file: loading, the tokenizer, the dispatch on the key, and every record.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "AppendEntity.h"
 #include "JwwGaibu.h"
@@ -16,18 +22,38 @@ using View = std::u16string_view;
 
 namespace {
 
-bool isSeparator(char16_t c) {
-    return c == u' ' || c == u'\t';
+bool isSpecial(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'"' || c == u'=';
 }
 
-// Characters the tokenizer stops at: blank, TAB, double quote, equals sign.
-bool isSpecial(char16_t c) {
-    static constexpr auto kTable = [] {
-        std::array<bool, 128> t{};
-        t[u' '] = t[u'\t'] = t[u'"'] = t[u'='] = true;
-        return t;
-    }();
-    return c < 128 && kTable[c];
+// Bit i is set when unit i of the n units (at most 64) is one the tokenizer stops at: a blank, a
+// TAB, a double quote or an equals sign. With SSE2, 16 and then 8 units are compared at a time.
+std::uint64_t specialUnits(const char16_t* s, std::size_t n) {
+    std::uint64_t mask = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi16(' '), tab = _mm_set1_epi16('\t'),
+                  quote = _mm_set1_epi16('"'), equals = _mm_set1_epi16('=');
+    auto hits = [&](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, blank), _mm_cmpeq_epi16(v, tab)),
+                            _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, equals)));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const auto bits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hits(i), hits(i + 8))));
+        mask |= std::uint64_t{bits} << i;
+    }
+    if (i + 8 <= n) {
+        const auto bits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hits(i), _mm_setzero_si128())));
+        mask |= std::uint64_t{bits} << i;
+        i += 8;
+    }
+#endif
+    for (; i < n; ++i)
+        if (isSpecial(s[i])) mask |= std::uint64_t{1} << i;
+    return mask;
 }
 
 // The value of the single character at position `pos` of f read by TextToInt with a prefix ("$"
@@ -72,35 +98,40 @@ void TJGdata::ParseTempLine(View s) {
 
     // Split into at most 400 fields. Blanks and TABs separate while splitting is on; the first
     // double quote (dropped) or equals sign (kept) turns it off, and the rest of the line goes
-    // into the current field. Fields past the 400th are dropped.
+    // into the current field. Fields past the 400th are dropped. The line is looked at 64 units
+    // at a time, through the positions of those four characters in them.
     LineFields& f = fields_;
     const std::size_t n = s.size();
     constexpr std::size_t kNone = View::npos;
     int cur = 0;
     std::size_t begin = kNone;  // where the current field began; kNone while it is empty
-    std::size_t i = 0;
-    bool ended = false;  // the current field has been stored
-    while (i < n) {
-        const char16_t c = s[i];
-        if (c == u'"') {
-            if (begin == kNone) {
-                f.text[cur] = s.substr(i + 1);
-            } else {
-                f.joined.assign(s.substr(begin, i - begin));
-                f.joined.append(s.substr(i + 1));
-                f.text[cur] = f.joined;
+    bool ended = false;         // the current field has been stored
+    for (std::size_t base = 0; base < n && !ended; base += 64) {
+        const std::size_t width = std::min<std::size_t>(64, n - base);
+        std::uint64_t special = specialUnits(s.data() + base, width);
+        std::size_t pos = base;  // the first unit of the window not yet taken
+        for (; special != 0; special &= special - 1) {
+            const std::size_t j = base + static_cast<std::size_t>(std::countr_zero(special));
+            if (j > pos && begin == kNone) begin = pos;
+            const char16_t c = s[j];
+            if (c == u'"') {
+                if (begin == kNone) {
+                    f.text[cur] = s.substr(j + 1);
+                } else {
+                    f.joined.assign(s.substr(begin, j - begin));
+                    f.joined.append(s.substr(j + 1));
+                    f.text[cur] = f.joined;
+                }
+                ended = true;
+                break;
             }
-            ended = true;
-            break;
-        }
-        if (c == u'=') {
-            f.text[cur] = s.substr(begin == kNone ? i : begin);
-            ended = true;
-            break;
-        }
-        if (isSeparator(c)) {
-            if (begin != kNone) {
-                f.text[cur] = s.substr(begin, i - begin);
+            if (c == u'=') {
+                f.text[cur] = s.substr(begin == kNone ? j : begin);
+                ended = true;
+                break;
+            }
+            if (begin != kNone) {  // a blank or TAB ends the current field
+                f.text[cur] = s.substr(begin, j - begin);
                 begin = kNone;
                 if (cur + 1 == LineFields::kMaxFields) {
                     ended = true;  // the rest of the line would start field 401 or later
@@ -108,13 +139,9 @@ void TJGdata::ParseTempLine(View s) {
                 }
                 ++cur;
             }
-            ++i;
-            continue;
+            pos = j + 1;
         }
-        if (begin == kNone) begin = i;
-        ++i;
-        while (i < n && !isSpecial(s[i]))
-            ++i;
+        if (!ended && pos < base + width && begin == kNone) begin = pos;
     }
     if (!ended) f.text[cur] = begin == kNone ? View() : s.substr(begin);
     f.count = cur + 1;

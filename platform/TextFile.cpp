@@ -163,41 +163,59 @@ std::u16string_view decodeUtf16Into(std::string_view bytes, bool bigEndian,
     return std::u16string_view(buffer.data(), n);
 }
 
-std::u16string_view decodeUtf8Into(std::string_view bytes, std::u16string& buffer) {
-    if (buffer.size() < bytes.size()) buffer.resize(bytes.size());
-    return std::u16string_view(buffer.data(), utf8::DecodeLenient(bytes, buffer.data()));
-}
-
-// Position of the first CR or LF byte at or after `from`, or the size.
-std::size_t nextLineEnd(std::string_view bytes, std::size_t from) {
-    const char* s = bytes.data();
-    const std::size_t n = bytes.size();
-    std::size_t i = from;
-    // Eight bytes at a time while none of them is below 0x0E.
+// The first byte of an eight-byte word (in memory order) that is below 0x0E or at least 0x80,
+// as a bit position times eight; 64 when there is none. Subtracting 0x0E from each byte borrows
+// only from a byte below 0x0E, so bytes before the first such byte are never flagged.
+unsigned firstLineEndOrNonAscii(std::uint64_t w) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    while (i + 8 <= n) {
-        std::uint64_t w;
-        std::memcpy(&w, s + i, 8);
-        if ((w - kOnes * 0x0E) & ~w & kHigh) break;
-        i += 8;
-    }
-    for (; i < n; ++i)
-        if (s[i] == '\n' || s[i] == '\r') return i;
-    return n;
+    const std::uint64_t flags = ((w - kOnes * 0x0E) | w) & kHigh;
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<unsigned>(std::countr_zero(flags)) & ~7u;
+    else
+        return static_cast<unsigned>(std::countl_zero(flags)) & ~7u;
 }
 
-// UTF-8 lines split on their bytes (a CR or LF byte is never part of a longer character), each
-// decoded into a small buffer that stays in the cache while the line is read.
+// UTF-8 lines, decoded in one pass over the bytes into the reused buffer: ASCII is widened 16
+// bytes at a time, and a CR or LF byte (never part of a longer character) ends a line.
 void splitUtf8Lines(std::string_view bytes, std::u16string& buffer, const LineSink& onLine) {
-    const std::size_t n = bytes.size();
-    std::size_t start = 0;
-    while (start < n) {
-        const std::size_t eol = nextLineEnd(bytes, start);
-        onLine(decodeUtf8Into(bytes.substr(start, eol - start), buffer));
-        if (eol == n) return;
-        start = eol + 1;
-        if (bytes[eol] == '\r' && start < n && bytes[start] == '\n') ++start;
+    // No character takes more units than bytes; 16 more units take the last block's widening.
+    if (buffer.size() < bytes.size() + 16) buffer.resize(bytes.size() + 16);
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = s + bytes.size();
+    char16_t* const out = buffer.data();
+    char16_t* d = out;
+    char16_t* line = out;  // where the current line's units begin
+    while (s < end) {
+        // Ordinary ASCII: a block of 16 is widened whole, then cut at its first other byte.
+        while (end - s >= 16) {
+            std::uint64_t a, b;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + 8, 8);
+            utf8::Widen16(s, d);
+            const unsigned at = firstLineEndOrNonAscii(a);
+            const unsigned k = at < 64 ? at / 8 : 8 + firstLineEndOrNonAscii(b) / 8;
+            s += k;
+            d += k;
+            if (k < 16) break;
+        }
+        while (s < end && *s >= 0x0E && *s < 0x80)
+            *d++ = *s++;
+        if (s == end) break;
+        const unsigned char c = *s;
+        if (c == '\n' || c == '\r') {
+            onLine(std::u16string_view(line, static_cast<std::size_t>(d - line)));
+            ++s;
+            if (c == '\r' && s < end && *s == '\n') ++s;
+            line = d;
+        } else if (c < 0x80) {
+            *d++ = c;  // a control character other than CR and LF
+            ++s;
+        } else {
+            utf8::DecodeOneLenient(s, end, d);
+        }
     }
+    // Text after the last line end is the last line; a non-empty text decodes to some units.
+    if (d != line) onLine(std::u16string_view(line, static_cast<std::size_t>(d - line)));
 }
 
 // Checks that the rest of the file is well-formed UTF-8, block by block; a character cut by the

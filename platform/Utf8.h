@@ -80,6 +80,67 @@ inline bool IsValid(std::string_view text) {
     }
 }
 
+// Decodes the character or ill-formed subsequence that starts at the byte *s, which is 0x80 or
+// above, advancing s past it and d past the units written (one, or two for a surrogate pair).
+// Each maximal ill-formed subsequence becomes one U+FFFD.
+inline void DecodeOneLenient(const unsigned char*& s, const unsigned char* end, char16_t*& d) {
+    using namespace detail;
+    const unsigned char c = *s;
+    if (c >= 0xE0 && c < 0xF0) {
+        unsigned char lo, hi;
+        secondByteRange(c, lo, hi);
+        if (end - s < 2 || s[1] < lo || s[1] > hi) {
+            *d++ = 0xFFFD;
+            ++s;
+        } else if (end - s < 3 || !isContinuation(s[2])) {
+            *d++ = 0xFFFD;
+            s += 2;
+        } else {
+            *d++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+            s += 3;
+        }
+    } else if (c >= 0xC2 && c < 0xE0) {
+        if (end - s >= 2 && isContinuation(s[1])) {
+            *d++ = static_cast<char16_t>(((c & 0x1F) << 6) | (s[1] & 0x3F));
+            s += 2;
+        } else {
+            *d++ = 0xFFFD;
+            ++s;
+        }
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        unsigned char lo, hi;
+        secondByteRange(c, lo, hi);
+        if (end - s < 2 || s[1] < lo || s[1] > hi) {
+            *d++ = 0xFFFD;
+            ++s;
+        } else if (end - s < 3 || !isContinuation(s[2])) {
+            *d++ = 0xFFFD;
+            s += 2;
+        } else if (end - s < 4 || !isContinuation(s[3])) {
+            *d++ = 0xFFFD;
+            s += 3;
+        } else {
+            const char32_t cp = ((c & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) |
+                                ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
+            *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            s += 4;
+        }
+    } else {
+        *d++ = 0xFFFD;  // a continuation byte without a lead, C0, C1, F5 to FF
+        ++s;
+    }
+}
+
+// Widens 16 ASCII bytes to 16 UTF-16 units. The copy into a local block is one that `d` cannot
+// alias, so the loop vectorizes.
+inline void Widen16(const unsigned char* s, char16_t* d) {
+    unsigned char block[16];
+    std::memcpy(block, s, 16);
+    for (int k = 0; k < 16; ++k)
+        d[k] = block[k];
+}
+
 // Decodes UTF-8 into `out`, which must have room for text.size() units (no character takes more
 // units than bytes). Each maximal ill-formed subsequence becomes one U+FFFD. Returns the units
 // written.
@@ -91,14 +152,11 @@ inline std::size_t DecodeLenient(std::string_view text, char16_t* out) {
     for (;;) {
         // A run of ASCII, widened 16 bytes at a time, then byte by byte up to the next other byte.
         while (end - s >= 16) {
-            unsigned char block[16];  // a copy that `d` cannot alias, so the loop below vectorizes
-            std::memcpy(block, s, 16);
             std::uint64_t a, b;
-            std::memcpy(&a, block, 8);
-            std::memcpy(&b, block + 8, 8);
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + 8, 8);
             if ((a | b) & kHighBits) break;
-            for (int k = 0; k < 16; ++k)
-                d[k] = block[k];
+            Widen16(s, d);
             s += 16;
             d += 16;
         }
@@ -107,52 +165,7 @@ inline std::size_t DecodeLenient(std::string_view text, char16_t* out) {
         if (s == end) break;
         // A run of longer characters and ill-formed bytes.
         do {
-            const unsigned char c = *s;
-            if (c >= 0xE0 && c < 0xF0) {
-                unsigned char lo, hi;
-                secondByteRange(c, lo, hi);
-                if (end - s < 2 || s[1] < lo || s[1] > hi) {
-                    *d++ = 0xFFFD;
-                    ++s;
-                } else if (end - s < 3 || !isContinuation(s[2])) {
-                    *d++ = 0xFFFD;
-                    s += 2;
-                } else {
-                    *d++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) |
-                                                 (s[2] & 0x3F));
-                    s += 3;
-                }
-            } else if (c >= 0xC2 && c < 0xE0) {
-                if (end - s >= 2 && isContinuation(s[1])) {
-                    *d++ = static_cast<char16_t>(((c & 0x1F) << 6) | (s[1] & 0x3F));
-                    s += 2;
-                } else {
-                    *d++ = 0xFFFD;
-                    ++s;
-                }
-            } else if (c >= 0xF0 && c <= 0xF4) {
-                unsigned char lo, hi;
-                secondByteRange(c, lo, hi);
-                if (end - s < 2 || s[1] < lo || s[1] > hi) {
-                    *d++ = 0xFFFD;
-                    ++s;
-                } else if (end - s < 3 || !isContinuation(s[2])) {
-                    *d++ = 0xFFFD;
-                    s += 2;
-                } else if (end - s < 4 || !isContinuation(s[3])) {
-                    *d++ = 0xFFFD;
-                    s += 3;
-                } else {
-                    const char32_t cp = ((c & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) |
-                                        ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
-                    *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-                    *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-                    s += 4;
-                }
-            } else {
-                *d++ = 0xFFFD;  // a continuation byte without a lead, C0, C1, F5 to FF
-                ++s;
-            }
+            DecodeOneLenient(s, end, d);
         } while (s < end && *s >= 0x80);
     }
     return static_cast<std::size_t>(d - out);

@@ -1,6 +1,7 @@
 // Reading record lines: the tokenizer, the dispatch and every record family.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,56 @@ TEST(Tokenizer, FieldsPastTheFourHundredthAreDropped) {
     std::u16string longLine(10'000'000, u'7');
     auto h = Read({many, longLine, u"1 2 3 4"});
     EXPECT_EQ(h->EntLineN, 1);
+}
+
+// The splitting rules applied one unit at a time: the fields of a line, at most 400.
+std::vector<std::u16string> referenceFields(std::u16string_view line) {
+    std::vector<std::u16string> fields(1);
+    bool inField = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i];
+        if (c == u'"') {
+            fields.back() += line.substr(i + 1);
+            return fields;
+        }
+        if (c == u'=') {
+            fields.back() += line.substr(i);
+            return fields;
+        }
+        if (c == u' ' || c == u'\t') {
+            if (!inField) continue;
+            if (fields.size() == 400) return fields;
+            fields.emplace_back();
+            inField = false;
+            continue;
+        }
+        fields.back() += c;
+        inField = true;
+    }
+    return fields;
+}
+
+TEST(Tokenizer, SplitsLikeTheRulesOneUnitAtATime) {
+    // A layer group name joins the fields after the key with single blanks, so it shows how a
+    // line was split. Random lines up to 300 units long cross every block and window the
+    // tokenizer looks at; runs of one kind make long fields and long runs of separators.
+    const char16_t alphabet[] = {u'x', u'7', u' ', u'\t', u'"', u'=', u'\u3042', u'\xFF'};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string line = u"lgn";
+        const std::size_t length = rng() % 300;
+        while (line.size() < length) {
+            const char16_t c = alphabet[rng() % (round % 3 == 0 ? 8 : 4)];
+            line.append(1 + rng() % (round % 2 ? 3 : 40), c);
+        }
+        if (rng() % 2) line.append(u"\U00020BB7");  // a surrogate pair at the end
+        std::vector<std::u16string> fields = referenceFields(line);
+        std::u16string expected = fields[0].substr(3);
+        for (std::size_t k = 1; k < fields.size(); ++k)
+            expected += u' ' + fields[k];
+        auto g = Read({line});
+        ASSERT_EQ(g->LGrpName[0], expected) << "round " << round;
+    }
 }
 
 // ---- Drawing file, header, current attributes ---------------------------------------------------
