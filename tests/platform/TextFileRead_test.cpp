@@ -152,6 +152,14 @@ TEST_F(ReadTextLinesTest, SplitsLinesAndDecodesAsWritten) {
          "a\xFFz\xE4\xB8\nc\xC3",
          kUtf8,
          {u"a\uFFFDz\uFFFD", u"c\uFFFD"}},
+        {"controls and bad bytes amid long ASCII runs",
+         "0123456789abcdefghij\t\x0B\x0C"
+         "0123456789abcdef\xE4\xB8\xE4\xB8\xADxyz0123456789abcdefgh\r"
+         "0123456789abcdef\x80",
+         kUtf8,
+         {u"0123456789abcdefghij\t\x0B\x0C"
+          u"0123456789abcdef\uFFFD\u4E2Dxyz0123456789abcdefgh",
+          u"0123456789abcdef\uFFFD"}},
         {"lone Shift_JIS lead byte is replaced", "\x82\nx", kCp932, {u"\uFFFD", u"x"}},
     };
     for (const Case& c : cases) {
