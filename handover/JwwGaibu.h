@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+struct ReadProgress;
+}
+
 namespace JwwGaibu {
 
 // ---- Entity records ----------------------------------------------------------------------------
@@ -398,6 +402,9 @@ class TJGdata {
     void resetAttributes();
     void AddEntNo(std::int32_t kind, std::int32_t index);
     void GetCurAttr(TJwwEntAttr& a);
+    // While OpenTempFile reads, how many elements a list that has `count` now is expected to
+    // have at the end, from how far the reading has come; 0 when there is no estimate yet.
+    std::size_t expectedLength(std::size_t count) const;
     // Adds an entity of `kind` to its list: entity order, growth, attributes from GetCurAttr.
     template <class T>
     T& AppendEntity(std::vector<T>& list, std::int32_t& count, std::int32_t kind);
@@ -485,7 +492,8 @@ class TJGdata {
         }
     };
     LineFields fields_;
-    std::u16string line_;  // the reply line being built
+    const platform::ReadProgress* reading_ = nullptr;  // set while OpenTempFile reads
+    std::u16string line_;                              // the reply line being built
 };
 
 }  // namespace JwwGaibu

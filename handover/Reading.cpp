@@ -82,10 +82,17 @@ int textKeyCode(View key) {
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
+    // While the reading lasts, the lists size themselves by its progress.
+    platform::ReadProgress progress;
+    reading_ = &progress;
+    struct Forget {
+        const platform::ReadProgress*& at;
+        ~Forget() { at = nullptr; }
+    } forget{reading_};
     try {
         if (!FileThere(fn)) return false;
-        const platform::TextLoadResult r =
-            platform::ReadTextLines(fn, [this](View line) { ParseTempLine(line); });
+        const platform::TextLoadResult r = platform::ReadTextLines(
+            fn, [this](View line) { ParseTempLine(line); }, platform::kAnsiCodePage, &progress);
         if (r.ok && r.encoding == platform::TextEncoding::Utf8) MojiCode = true;
     } catch (const std::exception&) {
         // Out of memory while reading: what was read so far stays; nothing escapes.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +35,12 @@ bool pathFormValid(std::u16string_view path);
 struct InputFile;
 InputFile* openInputFile(std::u16string_view path);
 std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size);
+std::uint64_t inputFileSize(InputFile* f);  // the size when it was opened; 0 when unknown
 bool rewindInputFile(InputFile* f);
 void closeInputFile(InputFile* f);
+
+// Memory: maps the pages wholly inside the range for writing, in one request (a hint).
+void prefaultForWriting(void* p, std::size_t bytes);
 
 // The steps of replacing a file in one go. A TempFile is an open temporary file beside the
 // target; discardTempFile ends every use: it closes the file if still open, removes it unless it

@@ -77,6 +77,10 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
     return file_ ? native::readInputFile(file_, buffer, size) : -1;
 }
 
+std::uint64_t InputFile::size() const {
+    return file_ ? native::inputFileSize(file_) : 0;
+}
+
 bool InputFile::rewind() {
     return file_ && native::rewindInputFile(file_);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,8 @@ class InputFile {
     std::ptrdiff_t read(char* buffer, std::size_t size);
     // Goes back to the start of the file.
     bool rewind();
+    // The size of the file when it was opened; 0 when the system gives none (a pipe, say).
+    std::uint64_t size() const;
 
   private:
     native::InputFile* file_;

@@ -102,17 +102,20 @@ std::size_t completeLines(std::size_t units, UnitAt unitAt) {
     return 0;
 }
 
-// Reads the file from its current position to the end (or to its first NUL) in blocks, and
-// hands each run of whole lines to `deliver` as raw bytes. A line that does not end within a
-// block is carried into the next one. False on a read error.
+// Reads the file from its current position (`start` bytes into it) to the end, or to its first
+// NUL, in blocks, and hands each run of whole lines to `deliver` as raw bytes. A line that does
+// not end within a block is carried into the next one. False on a read error.
 template <class Deliver>
-bool streamLines(InputFile& in, std::size_t unitSize, bool bigEndian, Deliver deliver) {
+bool streamLines(InputFile& in, std::size_t start, std::size_t unitSize, bool bigEndian,
+                 ReadProgress& progress, Deliver deliver) {
     ByteBuffer pending;
     bool end = false;
+    progress.done = start;
     for (std::size_t block = kFirstBlock; !end; block = nextBlock(block)) {
         const std::size_t used = pending.size();
         const std::ptrdiff_t n = in.read(pending.grow(block), block);
         if (n < 0) return false;
+        progress.done += static_cast<std::uint64_t>(n);
         pending.resize(used + static_cast<std::size_t>(n));
         end = n == 0;
         // A NUL ends the text; in UTF-16 a NUL unit, at an even offset.
@@ -279,11 +282,16 @@ void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
 // out (UTF-8 after its mark must be valid throughout, UTF-16 must have an even length), so that
 // no buffer the size of the file is needed. An exception thrown by onLine propagates, except
 // std::bad_alloc, which ends the reading with a failure like the reader's own allocations do.
-TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, CodePage ansi) {
+TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, CodePage ansi,
+                             ReadProgress* progressOut) {
     TextLoadResult result;
+    ReadProgress unused;
+    ReadProgress& progress = progressOut ? *progressOut : unused;
+    progress = ReadProgress{};
     try {
         InputFile in(path);
         if (!in.isOpen()) return result;
+        progress.total = in.size();
         char head[3];
         const std::size_t got = readHead(in, head, 3);
         const std::string_view mark(head, got);
@@ -292,7 +300,7 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
         if (startsWith(mark, "\xEF\xBB\xBF")) {
             result.encoding = TextEncoding::Utf8;
             if (!restIsValidUtf8(in) || !in.rewind() || readHead(in, head, 3) != 3) return result;
-            if (!streamLines(in, 1, false, [&](std::string_view bytes) {
+            if (!streamLines(in, 3, 1, false, progress, [&](std::string_view bytes) {
                     splitUtf8Lines(bytes, buffer, onLine);
                 }))
                 return result;
@@ -307,7 +315,7 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
                 total += static_cast<std::size_t>(n);
             }
             if (total % 2 != 0 || !in.rewind() || readHead(in, head, 2) != 2) return result;
-            if (!streamLines(in, 2, bigEndian, [&](std::string_view bytes) {
+            if (!streamLines(in, 2, 2, bigEndian, progress, [&](std::string_view bytes) {
                     deliver(decodeUtf16Into(bytes, bigEndian, buffer));
                 }))
                 return result;
@@ -315,7 +323,7 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
             result.encoding = TextEncoding::Ansi;
             const CodePage cp = resolve(ansi);
             if (!in.rewind()) return result;
-            const bool ok = streamLines(in, 1, false, [&](std::string_view bytes) {
+            const bool ok = streamLines(in, 0, 1, false, progress, [&](std::string_view bytes) {
                 if (cp == kUtf8CodePage) {
                     splitUtf8Lines(bytes, buffer, onLine);
                 } else {

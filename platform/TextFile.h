@@ -1,4 +1,4 @@
-// Text files with encodings: the whole file is read in one go and handed out line by line.
+// Text files with encodings: read in blocks and handed out line by line, written in one step.
 #pragma once
 
 #include <cstdint>
@@ -33,14 +33,23 @@ struct TextLoadResult {
     TextEncoding encoding = TextEncoding::Ansi;
 };
 
+// How far a reading has come: the bytes of the file taken so far, and its size (0 when the system
+// gives none). ReadTextLines sets both before it hands out the lines of each block, so that a
+// caller can size its storage for what is still to come.
+struct ReadProgress {
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+};
+
 // Reads the whole file and calls onLine for every line, first to last. The encoding comes from a
 // byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE) or else from `ansi`. Lines end at CR, LF or CR LF;
 // a last line without an end is a line; a NUL ends the text. UTF-8 after its mark must be valid
 // and UTF-16 must have an even number of bytes, or nothing is delivered; text in the ANSI code page
 // is decoded with replacement characters. A view passed to onLine lives for that call only.
+// `progress`, when given, follows the reading of the lines.
 TextLoadResult ReadTextLines(std::u16string_view path,
                              const std::function<void(std::u16string_view)>& onLine,
-                             CodePage ansi = kAnsiCodePage);
+                             CodePage ansi = kAnsiCodePage, ReadProgress* progress = nullptr);
 
 // ReadTextLines collected into strings; nullopt on failure.
 std::optional<std::vector<std::u16string>> LoadTextLines(std::u16string_view path,

@@ -83,6 +83,7 @@ bool pathFormValid(std::u16string_view path) {
 
 struct InputFile {
     int fd;
+    std::uint64_t size;
 };
 
 InputFile* openInputFile(std::u16string_view path) {
@@ -98,7 +99,8 @@ InputFile* openInputFile(std::u16string_view path) {
         ::close(fd);
         return nullptr;
     }
-    InputFile* f = new (std::nothrow) InputFile{fd};
+    const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    InputFile* f = new (std::nothrow) InputFile{fd, size};
     if (!f) ::close(fd);
     return f;
 }
@@ -107,6 +109,10 @@ std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size) {
     std::size_t got = 0;
     if (!readInto(f->fd, buffer, size, got)) return -1;
     return static_cast<std::ptrdiff_t>(got);
+}
+
+std::uint64_t inputFileSize(InputFile* f) {
+    return f->size;
 }
 
 bool rewindInputFile(InputFile* f) {

@@ -128,6 +128,7 @@ bool pathFormValid(std::u16string_view path) {
 // The host may still hold the file open; reading shares it with readers and writers alike.
 struct InputFile {
     HANDLE h;
+    std::uint64_t size;
 };
 
 // Shared for reading and writing, so that a host that keeps the file open does not stop it.
@@ -144,7 +145,8 @@ InputFile* openInputFile(std::u16string_view path) {
         CloseHandle(h);
         return nullptr;
     }
-    InputFile* f = new (std::nothrow) InputFile{h};
+    const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    InputFile* f = new (std::nothrow) InputFile{h, size};
     if (!f) CloseHandle(h);
     return f;
 }
@@ -153,6 +155,10 @@ std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size) {
     std::size_t got = 0;
     if (!readInto(f->h, buffer, size, got)) return -1;
     return static_cast<std::ptrdiff_t>(got);
+}
+
+std::uint64_t inputFileSize(InputFile* f) {
+    return f->size;
 }
 
 bool rewindInputFile(InputFile* f) {
