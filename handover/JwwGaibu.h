@@ -479,13 +479,16 @@ class TJGdata {
     // order had `before` entries.
     void giveAttributes(std::int32_t before, const TJwwEntAttr& at);
 
-    // The fields of the line being read: views into the line, except for a last field that a
-    // double quote inside it joins, which is kept in `joined`. Reused from line to line, so that
+    // The fields of the line being read: views into a copy of the line, except for a last field
+    // that a double quote inside it joins, which is kept in `joined`. The copy has room after the
+    // line, so that numbers can be read from it in blocks. Reused from line to line, so that
     // reading allocates nothing per field.
     struct LineFields {
         static constexpr int kMaxFields = 400;
+        static constexpr std::size_t kRoomAfter = 32;
         std::array<std::u16string_view, kMaxFields> text;
         int count = 0;  // N, the field count
+        std::u16string line;
         std::u16string joined;
         std::u16string_view field(int k) const {
             return k >= 0 && k < count ? text[static_cast<std::size_t>(k)] : std::u16string_view();

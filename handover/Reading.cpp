@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <string_view>
 
@@ -55,6 +56,63 @@ std::uint64_t specialUnits(const char16_t* s, std::size_t n) {
         if (isSpecial(s[i])) mask |= std::uint64_t{1} << i;
     return mask;
 }
+
+#if defined(__SSE2__)
+// The value of the first `count` (at most 8) digit values in the bytes of w, the first in the
+// lowest byte: shifted up so that the digits not taken leave the word, then combined in pairs,
+// fours and eights.
+std::uint64_t leadingDigits(std::uint64_t w, unsigned count) {
+    if (count == 0) return 0;
+    w <<= 8 * (8 - count);
+    w = w * 10 + (w >> 8);
+    constexpr std::uint64_t kMask = 0x000000FF000000FFull;
+    constexpr std::uint64_t kMul1 = 100 + (1000000ull << 32), kMul2 = 1 + (10000ull << 32);
+    return (((w & kMask) * kMul1) + (((w >> 16) & kMask) * kMul2)) >> 32;
+}
+
+// The field of n units at p when it has the form the host writes nearly every number in: an
+// optional "-", at most 8 digits, and optionally a point and at most 8 more digits, with a
+// mantissa of at most 53 bits. Then the mantissa and the power of ten are exact doubles, and one
+// division rounds the value correctly, as TextToFloat's own fast path does. At least 17 units
+// must be readable from p: the field is looked at 16 units at a time.
+bool readPlainNumber(const char16_t* p, std::size_t n, double& value) {
+    if (n == 0) return false;
+    const std::size_t neg = p[0] == u'-';  // taken without a branch: the sign is unpredictable
+    p += neg;
+    n -= neg;
+    if (n == 0 || n > 16) return false;
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+    const __m128i digits = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i nine = _mm_set1_epi8(9);
+    const auto isDigit =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(digits, nine), nine)));
+    const unsigned inField = (1u << n) - 1;
+    const unsigned point =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) &
+        inField;
+    if (((isDigit | point) & inField) != inField || (point & (point - 1)) != 0) return false;
+    const auto whole =
+        point ? static_cast<unsigned>(std::countr_zero(point)) : static_cast<unsigned>(n);
+    const unsigned decimals = point ? static_cast<unsigned>(n) - whole - 1 : 0;
+    if (whole > 8 || decimals > 8 || whole + decimals == 0) return false;
+    alignas(16) unsigned char values[32] = {};
+    _mm_store_si128(reinterpret_cast<__m128i*>(values), digits);
+    std::uint64_t before, after;
+    std::memcpy(&before, values, 8);
+    std::memcpy(&after, values + whole + 1, 8);
+    static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+    const std::uint64_t mantissa =
+        leadingDigits(before, whole) * kScale[decimals] + leadingDigits(after, decimals);
+    if (mantissa > (std::uint64_t{1} << 53)) return false;
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr double kSign[] = {1.0, -1.0};
+    value = static_cast<double>(mantissa) / kPow10[decimals] * kSign[neg];
+    return true;
+}
+#endif
 
 // The value of the single character at position `pos` of f read by TextToInt with a prefix ("$"
 // for a hexadecimal digit, "" for a decimal one); 0 when the character is missing.
@@ -109,6 +167,9 @@ void TJGdata::ParseTempLine(View s) {
     // at a time, through the positions of those four characters in them.
     LineFields& f = fields_;
     const std::size_t n = s.size();
+    if (f.line.size() < n + LineFields::kRoomAfter) f.line.resize(n + LineFields::kRoomAfter);
+    std::copy(s.begin(), s.end(), f.line.begin());
+    s = View(f.line.data(), n);
     constexpr std::size_t kNone = View::npos;
     int cur = 0;
     std::size_t begin = kNone;  // where the current field began; kNone while it is empty
@@ -157,7 +218,16 @@ void TJGdata::ParseTempLine(View s) {
     const View f0 = f.field(0);
     if (N == 1 && f0.empty()) return;
 
-    auto real = [&f](int k) { return TextToFloat(f.field(k)); };
+    auto real = [&f](int k) {
+        const View v = f.field(k);
+#if defined(__SSE2__)
+        // Every field but a joined one is a view into the copy of the line, which has the room
+        // after it that readPlainNumber needs.
+        double value;
+        if (v.data() != f.joined.data() && readPlainNumber(v.data(), v.size(), value)) return value;
+#endif
+        return TextToFloat(v);
+    };
     auto integer = [&f](int k) { return TextToInt(f.field(k)); };
     auto endEntity = [this] {
         w_Attr = 0;

@@ -1,15 +1,19 @@
 // Reading record lines: the tokenizer, the dispatch and every record family.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ReaderFixture.h"
+#include "util/MyFunc.h"
 
 namespace {
 
 using namespace JwwGaibu;
+using MyFunc::TextToFloat;
 using reader_fixture::Read;
 using reader_fixture::State;
 
@@ -451,6 +455,53 @@ TEST(Entities, CirclesAndArcs) {
     EXPECT_EQ(a.ka, 7.0);
     EXPECT_EQ(g->EntLineN, 0);
     EXPECT_EQ(g->EntN, 3);
+}
+
+// The reader has a fast path of its own for the numbers of a line. Random fields, most of them in
+// the host's form and the rest near it (long, signed, with exponents, stray or wide characters),
+// must read to the very bits that TextToFloat gives, with their neighbours on the line.
+TEST(Entities, NumbersReadAsTextToFloatReadsThem) {
+    const char16_t extras[] = {u'e', u'E', u'+', u'-', u'.', u'x', u'\u3042', u'\uFF10', u'\u0130'};
+    std::mt19937 rng(11);
+    auto number = [&rng, &extras] {
+        std::u16string s;
+        if (rng() % 2) s += u'-';
+        s.append(rng() % 11, u'0');
+        for (char16_t& c : s)
+            if (c == u'0') c = static_cast<char16_t>(u'0' + rng() % 10);
+        if (rng() % 4) {
+            s += u'.';
+            for (unsigned k = rng() % 11; k > 0; --k)
+                s += static_cast<char16_t>(u'0' + rng() % 10);
+        }
+        if (rng() % 8 == 0) {
+            const auto at = static_cast<std::ptrdiff_t>(rng() % (s.size() + 1));
+            std::u16string t(s.begin(), s.begin() + at);
+            t.push_back(extras[rng() % 9]);
+            t.append(s.begin() + at, s.end());
+            s = t;
+        }
+        if (s.empty()) s = u"0";
+        return s;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const std::u16string x = number(), y = number(), r = number();
+        std::u16string circle = u"ci ", segment = u"1 2 3 4\"", joined = u"4";
+        circle.append(x).append(u" ").append(y).append(u" ").append(r);
+        segment.append(x);
+        joined.append(x);
+        auto g = Read({circle, segment});
+        SCOPED_TRACE(std::string(x.begin(), x.end()));
+        ASSERT_EQ(g->EntCircN, 1);
+        const TJwwEntCircle& c = g->EntCirc[0];
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(c.cx), std::bit_cast<std::uint64_t>(TextToFloat(x)));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(c.cy), std::bit_cast<std::uint64_t>(TextToFloat(y)));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(c.cr), std::bit_cast<std::uint64_t>(TextToFloat(r)));
+        // A quote inside the last field joins the rest to it.
+        ASSERT_EQ(g->EntLineN, 1);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(g->EntLine[0].y2),
+                  std::bit_cast<std::uint64_t>(TextToFloat(joined)));
+    }
 }
 
 TEST(Entities, TextsTakeTheirKindsSizeAndColour) {
