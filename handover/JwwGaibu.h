@@ -14,7 +14,8 @@
 
 namespace platform {
 struct ReadProgress;
-}
+struct TextLoadResult;
+}  // namespace platform
 
 namespace JwwGaibu {
 
@@ -163,6 +164,18 @@ enum EntKind : std::int32_t {
 
 // The default font name: "<", full-width M and S, a blank, "ゴシック", ">".
 inline constexpr std::u16string_view kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
+
+namespace detail {
+// One field of a split line: where it lies in its batch's text, and its value when it has
+// the plain form of a number.
+struct LineField {
+    std::size_t at = 0, size = 0;
+    double number = 0.0;
+    bool isNumber = false;
+};
+// Lines split into fields ahead of their records being applied (defined with the reader).
+struct LineBatch;
+}  // namespace detail
 
 // ---- The hand-over state -----------------------------------------------------------------------
 
@@ -479,24 +492,40 @@ class TJGdata {
     // order had `before` entries.
     void giveAttributes(std::int32_t before, const TJwwEntAttr& at);
 
-    // The fields of the line being read: views into a copy of the line, except for a last field
-    // that a double quote inside it joins, which is kept in `joined`. The copy has room after the
-    // line, so that numbers can be read from it in blocks. Reused from line to line, so that
-    // reading allocates nothing per field.
+    // The fields of the record being applied, in the batch that holds its line.
     struct LineFields {
-        static constexpr int kMaxFields = 400;
-        static constexpr std::size_t kRoomAfter = 32;
-        std::array<std::u16string_view, kMaxFields> text;
+        const char16_t* text = nullptr;
+        const detail::LineField* fields = nullptr;
         int count = 0;  // N, the field count
-        std::u16string line;
-        std::u16string joined;
         std::u16string_view field(int k) const {
-            return k >= 0 && k < count ? text[static_cast<std::size_t>(k)] : std::u16string_view();
+            if (k < 0 || k >= count) return {};
+            const detail::LineField& f = fields[k];
+            return std::u16string_view(text + f.at, f.size);
         }
     };
+    // Reads the file. A large one is read and split into blocks of lines on threads of their
+    // own while the records are applied here, in the order of the file; a small one, or any
+    // when no thread can be had, line by line.
+    platform::TextLoadResult readInBatches(const std::u16string& fn,
+                                           platform::ReadProgress& progress);
+    // Splits one line into `batch` and applies its record.
+    void parseWith(detail::LineBatch& batch, std::u16string_view s);
+    // Applies the record of line `line` of the batch.
+    void applyLine(const detail::LineBatch& batch, std::size_t line);
+    // Applies the record whose fields are in fields_: the dispatch on the key.
+    void applyRecord();
+
     LineFields fields_;
     const platform::ReadProgress* reading_ = nullptr;  // set while OpenTempFile reads
-    std::u16string line_;                              // the reply line being built
+    // Faults that tests inject into the reading: no threads, or running out of memory when the
+    // line with this index (0-based, empty lines not counted) is split or applied.
+    struct ReadingFaults {
+        bool noThreads = false;
+        std::size_t splitFailsAt = static_cast<std::size_t>(-1);
+        std::size_t applyFailsAt = static_cast<std::size_t>(-1);
+    };
+    inline static const ReadingFaults* readingFaults_ = nullptr;
+    std::u16string line_;  // the reply line being built
 };
 
 }  // namespace JwwGaibu

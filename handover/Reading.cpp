@@ -3,9 +3,19 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +23,7 @@
 
 #include "AppendEntity.h"
 #include "JwwGaibu.h"
+#include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"
 
@@ -138,6 +149,293 @@ int textKeyCode(View key) {
 
 }  // namespace
 
+// A block of lines on its way through the reading: the reading thread copies the lines into its
+// text one after the other, a splitting thread splits them into fields and reads the numbers of
+// the plain form, and the applying thread applies their records. Blocks are applied in the order
+// of the file.
+struct detail::LineBatch {
+    static constexpr std::size_t kUnits = std::size_t{1} << 16;  // text of one block, usually
+    // Units after the last line: numbers are read 16 units at a time from where they start.
+    static constexpr std::size_t kRoomAfter = 32;
+    static constexpr std::size_t kMaxFields = 400;
+
+    std::u16string text;
+    std::size_t used = 0;                // units of text taken by the lines
+    std::vector<std::size_t> textEnd;    // per line: where its units end
+    std::vector<LineField> fields;       // the fields of every line, once split
+    std::vector<std::size_t> lineEnd;    // per line: one past its last field, once split
+    platform::ReadProgress progress;     // how far the reading had come when the block was full
+    std::size_t firstLine = 0;           // index of the block's first line in the file
+    bool split = false, failed = false;  // the splitting is done; it ran out of memory
+
+    bool empty() const { return textEnd.empty(); }
+    void clear() {
+        used = 0;
+        textEnd.clear();
+        fields.clear();
+        lineEnd.clear();
+        split = failed = false;
+    }
+    bool fits(View line) const { return used + line.size() + kRoomAfter <= text.size(); }
+    // Makes the text large enough for the line, in an empty block.
+    void makeRoom(View line) {
+        if (!fits(line)) text.resize(std::max(kUnits, line.size() + kRoomAfter));
+    }
+    // Copies a line that fits; an empty line has no record and is left out.
+    void copyIn(View line) {
+        if (line.empty()) return;
+        std::copy(line.begin(), line.end(), text.begin() + static_cast<std::ptrdiff_t>(used));
+        used += line.size();
+        textEnd.push_back(used);
+    }
+    // Splits every line copied in. A test can make it run out of memory at line failAt.
+    void splitLines(std::size_t failAt) {
+        fields.reserve(4 * textEnd.size());
+        lineEnd.reserve(textEnd.size());
+        for (std::size_t k = 0; k < textEnd.size(); ++k) {
+            if (firstLine + k == failAt) throw std::bad_alloc();
+            const std::size_t start = k == 0 ? 0 : textEnd[k - 1];
+            splitLine(start, textEnd[k] - start);
+        }
+    }
+    // Splits the n units of text at start, the quote taken out of them when there is one.
+    void splitLine(std::size_t start, std::size_t n);
+};
+
+void detail::LineBatch::splitLine(std::size_t start, std::size_t n) {
+    // Split into at most 400 fields. Blanks and TABs separate while splitting is on; the first
+    // double quote (dropped) or equals sign (kept) turns it off, and the rest of the line goes
+    // into the current field. Fields past the 400th are dropped. The line is looked at 64 units
+    // at a time, through the positions of those four characters in them.
+    char16_t* const s = text.data() + start;
+    const std::size_t first = fields.size();
+    auto store = [&](std::size_t from, std::size_t to) {
+        fields.push_back(LineField{start + from, to - from});
+    };
+    constexpr std::size_t kNone = View::npos;
+    std::size_t begin = kNone;  // where the current field began; kNone while it is empty
+    bool ended = false;         // the last field has been stored
+    for (std::size_t base = 0; base < n && !ended; base += 64) {
+        const std::size_t width = std::min<std::size_t>(64, n - base);
+        std::uint64_t special = specialUnits(s + base, width);
+        std::size_t pos = base;  // the first unit of the window not yet taken
+        for (; special != 0; special &= special - 1) {
+            const std::size_t j = base + static_cast<std::size_t>(std::countr_zero(special));
+            if (j > pos && begin == kNone) begin = pos;
+            const char16_t c = s[j];
+            if (c == u'"') {
+                if (begin == kNone) {
+                    store(j + 1, n);
+                } else {
+                    // The quote is taken out of the text, which joins the rest to the field.
+                    std::copy(s + j + 1, s + n, s + j);
+                    store(begin, n - 1);
+                }
+                ended = true;
+                break;
+            }
+            if (c == u'=') {
+                store(begin == kNone ? j : begin, n);
+                ended = true;
+                break;
+            }
+            if (begin != kNone) {  // a blank or TAB ends the current field
+                store(begin, j);
+                begin = kNone;
+                if (fields.size() - first == kMaxFields) {
+                    ended = true;  // the rest of the line would start field 401 or later
+                    break;
+                }
+            }
+            pos = j + 1;
+        }
+        if (!ended && pos < base + width && begin == kNone) begin = pos;
+    }
+    if (!ended) store(begin == kNone ? n : begin, n);  // the last field, perhaps empty
+
+#if defined(__SSE2__)
+    // The text has kRoomAfter units after its last line, which readPlainNumber needs.
+    for (std::size_t k = first; k < fields.size(); ++k) {
+        LineField& f = fields[k];
+        f.isNumber = readPlainNumber(text.data() + f.at, f.size, f.number);
+    }
+#endif
+    lineEnd.push_back(fields.size());
+}
+
+namespace {
+
+// Thrown on the reading thread when the applying side has stopped.
+struct ReadingCancelled {};
+
+// The threads of one reading and the blocks they pass on: the reading thread fills blocks and
+// queues them twice, for splitting and for applying; splitting threads take them in turn; the
+// applying thread takes them in file order as each is split. At most kBatches blocks exist, and
+// they are reused once applied, so the memory of a reading stays small whatever the file's size.
+class ReadingPipeline {
+  public:
+    using Batch = detail::LineBatch;
+    static constexpr unsigned kSplitters = 2;
+    static constexpr std::size_t kBatches = 8;
+
+    // Starts the threads; throws std::system_error when there is none to be had (after stopping
+    // those already started).
+    ReadingPipeline(const std::u16string& fn, std::size_t splitFailsAt)
+        : splitFailsAt_(splitFailsAt) {
+        try {
+            threads_.emplace_back([this, &fn] { read(fn); });
+            for (unsigned i = 0; i < kSplitters; ++i)
+                threads_.emplace_back([this] { splitBlocks(); });
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+    ~ReadingPipeline() { stop(); }
+    ReadingPipeline(const ReadingPipeline&) = delete;
+    ReadingPipeline& operator=(const ReadingPipeline&) = delete;
+
+    // The next block in file order once it is split; null when the reading has ended and every
+    // block has been given out. Each block is given back with giveBack before the next is taken.
+    Batch* next() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock,
+                      [this] { return inOrder_.empty() ? finished_ : inOrder_.front()->split; });
+        if (inOrder_.empty()) return nullptr;
+        Batch* b = inOrder_.front();
+        inOrder_.pop_front();
+        return b;
+    }
+    void giveBack(Batch* b) {
+        b->clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            free_.push_back(b);
+        }
+        changed_.notify_all();
+    }
+    // How the reading ended, once next() has given null.
+    platform::TextLoadResult result() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return result_;
+    }
+
+  private:
+    // Stops every thread and waits for them.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            cancelled_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+    }
+
+    Batch* takeFree() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock,
+                      [this] { return cancelled_ || !free_.empty() || made_.size() < kBatches; });
+        if (cancelled_) throw ReadingCancelled{};
+        if (free_.empty()) {
+            made_.push_back(std::make_unique<Batch>());
+            return made_.back().get();
+        }
+        Batch* b = free_.back();
+        free_.pop_back();
+        return b;
+    }
+    void submit(Batch* b) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            toSplit_.push_back(b);
+            inOrder_.push_back(b);
+        }
+        changed_.notify_all();
+    }
+
+    // The reading thread. Lines read before a failure are still passed on, as they would be
+    // applied when read one by one.
+    void read(const std::u16string& fn) {
+        platform::TextLoadResult result;
+        try {
+            Batch* batch = takeFree();
+            platform::ReadProgress progress;
+            std::size_t lines = 0;
+            try {
+                result = platform::ReadTextLines(
+                    fn,
+                    [&](View line) {
+                        if (!batch->fits(line)) {
+                            if (!batch->empty()) {
+                                batch->progress = progress;
+                                submit(batch);
+                                batch = takeFree();
+                                batch->firstLine = lines;
+                            }
+                            batch->makeRoom(line);
+                        }
+                        batch->copyIn(line);
+                        lines += !line.empty();
+                    },
+                    platform::kAnsiCodePage, &progress);
+            } catch (const std::bad_alloc&) {
+                result.ok = false;
+            }
+            batch->progress = progress;
+            submit(batch);
+        } catch (...) {
+            result.ok = false;  // cancelled, or out of memory for a block
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            result_ = result;
+            finished_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // A splitting thread.
+    void splitBlocks() {
+        for (;;) {
+            Batch* b;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock,
+                              [this] { return cancelled_ || finished_ || !toSplit_.empty(); });
+                if (cancelled_ || toSplit_.empty()) return;
+                b = toSplit_.front();
+                toSplit_.pop_front();
+            }
+            bool failed = false;
+            try {
+                b->splitLines(splitFailsAt_);
+            } catch (const std::bad_alloc&) {
+                failed = true;  // the lines split so far are applied, then the reading stops
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                b->failed = failed;
+                b->split = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const std::size_t splitFailsAt_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch*> toSplit_, inOrder_;
+    std::vector<std::unique_ptr<Batch>> made_;
+    std::vector<Batch*> free_;
+    bool finished_ = false, cancelled_ = false;
+    platform::TextLoadResult result_;
+    std::vector<std::thread> threads_;  // last: started after everything they use
+};
+
+}  // namespace
+
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     // While the reading lasts, the lists size themselves by its progress.
@@ -149,8 +447,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     } forget{reading_};
     try {
         if (!FileThere(fn)) return false;
-        const platform::TextLoadResult r = platform::ReadTextLines(
-            fn, [this](View line) { ParseTempLine(line); }, platform::kAnsiCodePage, &progress);
+        const platform::TextLoadResult r = readInBatches(fn, progress);
         if (r.ok && r.encoding == platform::TextEncoding::Utf8) MojiCode = true;
     } catch (const std::exception&) {
         // Out of memory while reading: what was read so far stays; nothing escapes.
@@ -158,75 +455,77 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     return false;
 }
 
-void TJGdata::ParseTempLine(View s) {
-    if (s.empty()) return;
-
-    // Split into at most 400 fields. Blanks and TABs separate while splitting is on; the first
-    // double quote (dropped) or equals sign (kept) turns it off, and the rest of the line goes
-    // into the current field. Fields past the 400th are dropped. The line is looked at 64 units
-    // at a time, through the positions of those four characters in them.
-    LineFields& f = fields_;
-    const std::size_t n = s.size();
-    if (f.line.size() < n + LineFields::kRoomAfter) f.line.resize(n + LineFields::kRoomAfter);
-    std::copy(s.begin(), s.end(), f.line.begin());
-    s = View(f.line.data(), n);
-    constexpr std::size_t kNone = View::npos;
-    int cur = 0;
-    std::size_t begin = kNone;  // where the current field began; kNone while it is empty
-    bool ended = false;         // the current field has been stored
-    for (std::size_t base = 0; base < n && !ended; base += 64) {
-        const std::size_t width = std::min<std::size_t>(64, n - base);
-        std::uint64_t special = specialUnits(s.data() + base, width);
-        std::size_t pos = base;  // the first unit of the window not yet taken
-        for (; special != 0; special &= special - 1) {
-            const std::size_t j = base + static_cast<std::size_t>(std::countr_zero(special));
-            if (j > pos && begin == kNone) begin = pos;
-            const char16_t c = s[j];
-            if (c == u'"') {
-                if (begin == kNone) {
-                    f.text[cur] = s.substr(j + 1);
-                } else {
-                    f.joined.assign(s.substr(begin, j - begin));
-                    f.joined.append(s.substr(j + 1));
-                    f.text[cur] = f.joined;
-                }
-                ended = true;
-                break;
-            }
-            if (c == u'=') {
-                f.text[cur] = s.substr(begin == kNone ? j : begin);
-                ended = true;
-                break;
-            }
-            if (begin != kNone) {  // a blank or TAB ends the current field
-                f.text[cur] = s.substr(begin, j - begin);
-                begin = kNone;
-                if (cur + 1 == LineFields::kMaxFields) {
-                    ended = true;  // the rest of the line would start field 401 or later
-                    break;
-                }
-                ++cur;
-            }
-            pos = j + 1;
+platform::TextLoadResult TJGdata::readInBatches(const std::u16string& fn,
+                                                platform::ReadProgress& progress) {
+    // Below a megabyte, starting threads would cost more than they save.
+    constexpr std::uint64_t kThreadedFrom = std::uint64_t{1} << 20;
+    const ReadingFaults noFaults;
+    const ReadingFaults& faults = readingFaults_ ? *readingFaults_ : noFaults;
+    std::optional<ReadingPipeline> pipeline;
+    if (!faults.noThreads && platform::FileSizeOf(fn) >= kThreadedFrom) {
+        try {
+            pipeline.emplace(fn, faults.splitFailsAt);
+        } catch (const std::system_error&) {
+            // No threads to be had: read line by line.
         }
-        if (!ended && pos < base + width && begin == kNone) begin = pos;
     }
-    if (!ended) f.text[cur] = begin == kNone ? View() : s.substr(begin);
-    f.count = cur + 1;
+    std::size_t line = 0;  // of the file, empty lines not counted
+    if (!pipeline) {
+        detail::LineBatch batch;
+        return platform::ReadTextLines(
+            fn,
+            [&](View s) {
+                if (s.empty()) return;
+                if (line == faults.splitFailsAt || line == faults.applyFailsAt)
+                    throw std::bad_alloc();
+                parseWith(batch, s);
+                ++line;
+            },
+            platform::kAnsiCodePage, &progress);
+    }
+    while (detail::LineBatch* batch = pipeline->next()) {
+        progress = batch->progress;
+        for (std::size_t i = 0; i < batch->lineEnd.size(); ++i, ++line) {
+            if (line == faults.applyFailsAt) throw std::bad_alloc();
+            applyLine(*batch, i);
+        }
+        const bool failed = batch->failed;
+        pipeline->giveBack(batch);
+        if (failed) return platform::TextLoadResult{};
+    }
+    return pipeline->result();
+}
 
+void TJGdata::parseWith(detail::LineBatch& batch, View s) {
+    batch.clear();
+    batch.makeRoom(s);
+    batch.copyIn(s);
+    batch.splitLines(static_cast<std::size_t>(-1));
+    if (!batch.lineEnd.empty()) applyLine(batch, 0);
+}
+
+void TJGdata::ParseTempLine(View s) {
+    detail::LineBatch batch;
+    parseWith(batch, s);
+}
+
+void TJGdata::applyLine(const detail::LineBatch& batch, std::size_t line) {
+    const std::size_t first = line == 0 ? 0 : batch.lineEnd[line - 1];
+    fields_.text = batch.text.data();
+    fields_.fields = batch.fields.data() + first;
+    fields_.count = static_cast<int>(batch.lineEnd[line] - first);
+    applyRecord();
+}
+
+void TJGdata::applyRecord() {
+    const LineFields& f = fields_;
     const int N = f.count;
     const View f0 = f.field(0);
     if (N == 1 && f0.empty()) return;
 
     auto real = [&f](int k) {
-        const View v = f.field(k);
-#if defined(__SSE2__)
-        // Every field but a joined one is a view into the copy of the line, which has the room
-        // after it that readPlainNumber needs.
-        double value;
-        if (v.data() != f.joined.data() && readPlainNumber(v.data(), v.size(), value)) return value;
-#endif
-        return TextToFloat(v);
+        if (k >= 0 && k < f.count && f.fields[k].isNumber) return f.fields[k].number;
+        return TextToFloat(f.field(k));
     };
     auto integer = [&f](int k) { return TextToInt(f.field(k)); };
     auto endEntity = [this] {

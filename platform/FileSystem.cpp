@@ -85,6 +85,11 @@ bool InputFile::rewind() {
     return file_ && native::rewindInputFile(file_);
 }
 
+std::uint64_t FileSizeOf(std::u16string_view path) {
+    const InputFile in(path);
+    return in.size();
+}
+
 std::optional<std::string> ReadWholeFile(std::u16string_view path) {
     InputFile in(path);
     if (!in.isOpen()) return std::nullopt;

@@ -52,6 +52,9 @@ class InputFile {
     native::InputFile* file_;
 };
 
+// The size of a file; 0 when it cannot be opened or the system gives none.
+std::uint64_t FileSizeOf(std::u16string_view path);
+
 // Reads the whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(std::u16string_view path);
 

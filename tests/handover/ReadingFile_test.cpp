@@ -3,10 +3,12 @@
 
 #include <random>
 
+#include "TJGdataAccess.h"
 #include "TestSupport.h"
 #include "handover/JwwGaibu.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
+#include "util/MyFunc.h"
 
 namespace {
 
@@ -135,6 +137,133 @@ TEST_F(ReadingFile, BadInputIsReadWithoutHarm) {
     }
     auto g = ReadBytes(manyFields);
     EXPECT_EQ(g->LGrpScale[15], 2.0);
+}
+
+// A drawing of several megabytes is read in blocks on threads of their own. Whatever falls on
+// the blocks' edges, and lines longer than a block, must read as when each line is parsed in
+// turn, with threads and without.
+class LargeFile : public ReadingFile {
+  protected:
+    void TearDown() override {
+        TJGdataTestAccess::setReadingFaults(nullptr);
+        ReadingFile::TearDown();
+    }
+    // Records of every kind, some long, some with quotes, blank lines between; about 3 MB.
+    static std::vector<std::u16string> Lines() {
+        const std::u16string records[] = {
+            u"1.5 -2.25 3000.125 4",
+            u"pl",
+            u"-0.5 0 1e3 7",
+            u"#",
+            u"lc3",
+            u"ly5",
+            u"lg2 1",
+            u"ci 10 20 5",
+            u"ci 10 20 5 0 90 1 0",
+            u"ch 1 2 3 0 \"中心線 text",
+            u"cn2",
+            u"cn$<ＭＳ ゴシック>",
+            u"msg",
+            u"0 0 10 0",
+            u"cs 1 2 3 0 \"12.5",
+            u"pt 1 2",
+            u"pt 1 2 3 45 7",
+            u"BL 5 5 扉",
+            u"sl 0 0 1 0 1 1 0 1",
+            u"sc 0 0 5 1 0 0 360 1",
+            u"z3",
+            u"hhp2",
+            u"lw3",
+            u"",
+            u"12.25 3\"4 5 6",
+            u"lgn名前 a b",
+            u"pn3",
+            u"1234567890.125 -98765.4321 0.000001 12345678901234567890"};
+        std::mt19937 rng(5);
+        std::vector<std::u16string> lines;
+        std::size_t units = 0;
+        while (units < 3'000'000) {
+            std::u16string line = records[rng() % std::size(records)];
+            if (rng() % 5000 == 0)
+                line = u"BL 1 2 " + std::u16string(70'000 + rng() % 70'000, u'x');
+            units += line.size() + 2;
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+    // What a reading left: the write-back of every entity, and the counts and settings.
+    static std::vector<std::u16string> Outcome(TJGdata& g) {
+        std::vector<std::u16string> out = {
+            u"N " + MyFunc::IntToText(g.EntN),
+            u"lines " + MyFunc::IntToText(g.EntLineN),
+            u"texts " + MyFunc::IntToText(g.EntTextN),
+            u"dims " + MyFunc::IntToText(g.EntDimN),
+            u"blocks " + MyFunc::IntToText(g.EntBlkN),
+            g.LGrpName[2],
+            g.CurFont,
+            u"moji " + MyFunc::IntToText(g.MojiCode)};
+        g.S_Init();
+        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        out.insert(out.end(), g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
+        return out;
+    }
+};
+
+TEST_F(LargeFile, ReadsAsWhenParsedLineByLine) {
+    const std::vector<std::u16string> lines = Lines();
+    std::u16string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += lines[i] + (i % 3 == 0 ? u"\n" : u"\r\n");
+    WriteBytes(dir.path() / "JWC_TEMP.TXT", "\xEF\xBB\xBF" + testing_support::U8(text));
+
+    TJGdata byLine;
+    for (const std::u16string& line : lines)
+        TJGdataTestAccess::parse(byLine, line);
+    byLine.MojiCode = true;
+    const std::vector<std::u16string> want = Outcome(byLine);
+    ASSERT_GT(byLine.EntN, 30000);
+
+    for (const bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "with threads" : "without threads");
+        TJGdataTestAccess::ReadingFaults faults;
+        faults.noThreads = !threads;
+        TJGdataTestAccess::setReadingFaults(&faults);
+        TJGdata g;
+        g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
+        const std::vector<std::u16string> got = Outcome(g);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_TRUE(got[i] == want[i]) << "line " << i;
+    }
+}
+
+// Running out of memory while a line is split or applied ends the reading there: the lines
+// before it stay read, the file counts as unread for MojiCode, and nothing hangs or escapes.
+TEST_F(LargeFile, RunningOutOfMemoryKeepsWhatWasRead) {
+    std::string bytes = "\xEF\xBB\xBF";
+    for (int i = 0; i < 100000; ++i)
+        bytes += "0 0 " + std::to_string(i) + " 1\r\n";  // 1.3 MB of segments
+    WriteBytes(dir.path() / "JWC_TEMP.TXT", bytes);
+    for (const bool threads : {true, false}) {
+        for (const bool splitting : {true, false}) {
+            for (const std::size_t at : {std::size_t{0}, std::size_t{777}, std::size_t{54321}}) {
+                SCOPED_TRACE(std::string(threads ? "threads, " : "no threads, ") +
+                             (splitting ? "splitting line " : "applying line ") +
+                             std::to_string(at));
+                TJGdataTestAccess::ReadingFaults faults;
+                faults.noThreads = !threads;
+                (splitting ? faults.splitFailsAt : faults.applyFailsAt) = at;
+                TJGdataTestAccess::setReadingFaults(&faults);
+                TJGdata g;
+                g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
+                EXPECT_EQ(g.EntLineN, static_cast<std::int32_t>(at));
+                EXPECT_FALSE(g.MojiCode);
+                if (at > 0) {
+                    EXPECT_EQ(g.EntLine[at - 1].x2, static_cast<double>(at - 1));
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ReadingFile, MissingOrUnreadableFilesReadAsEmpty) {

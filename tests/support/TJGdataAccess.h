@@ -30,6 +30,9 @@ struct TJGdataTestAccess {
                             g.w_CrvFl,   g.w_DimFl,  g.w_PtCol,   g.w_SlCol};
     }
     static void parse(TJGdata& g, std::u16string_view line) { g.ParseTempLine(line); }
+    using ReadingFaults = TJGdata::ReadingFaults;
+    // Faults for every reading until reset with null.
+    static void setReadingFaults(const ReadingFaults* faults) { TJGdata::readingFaults_ = faults; }
     static void addEntNo(TJGdata& g, std::int32_t kind, std::int32_t index) {
         g.AddEntNo(kind, index);
     }
