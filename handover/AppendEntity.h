@@ -11,7 +11,7 @@ namespace JwwGaibu {
 template <class T>
 T& TJGdata::AppendEntity(std::vector<T>& list, std::int32_t& count, std::int32_t kind) {
     AddEntNo(kind, count);
-    T& e = GrowByOne(list, count, [this](std::size_t n) { return expectedLength(n); });
+    T& e = GrowByOne(list, count, growth_);
     GetCurAttr(e.att);
     return e;
 }

@@ -175,6 +175,8 @@ struct LineField {
 };
 // Lines split into fields ahead of their records being applied (defined with the reader).
 struct LineBatch;
+// What the reader tells the growth rule of the lists (defined with it).
+class GrowthHints;
 }  // namespace detail
 
 // ---- The hand-over state -----------------------------------------------------------------------
@@ -415,9 +417,6 @@ class TJGdata {
     void resetAttributes();
     void AddEntNo(std::int32_t kind, std::int32_t index);
     void GetCurAttr(TJwwEntAttr& a);
-    // While OpenTempFile reads, how many elements a list that has `count` now is expected to
-    // have at the end, from how far the reading has come; 0 when there is no estimate yet.
-    std::size_t expectedLength(std::size_t count) const;
     // Adds an entity of `kind` to its list: entity order, growth, attributes from GetCurAttr.
     template <class T>
     T& AppendEntity(std::vector<T>& list, std::int32_t& count, std::int32_t kind);
@@ -506,8 +505,7 @@ class TJGdata {
     // Reads the file. A large one is read and split into blocks of lines on threads of their
     // own while the records are applied here, in the order of the file; a small one, or any
     // when no thread can be had, line by line.
-    platform::TextLoadResult readInBatches(const std::u16string& fn,
-                                           platform::ReadProgress& progress);
+    platform::TextLoadResult readInBatches(const std::u16string& fn);
     // Splits one line into `batch` and applies its record.
     void parseWith(detail::LineBatch& batch, std::u16string_view s);
     // Applies the record of line `line` of the batch.
@@ -516,7 +514,7 @@ class TJGdata {
     void applyRecord();
 
     LineFields fields_;
-    const platform::ReadProgress* reading_ = nullptr;  // set while OpenTempFile reads
+    detail::GrowthHints* growth_ = nullptr;  // set while OpenTempFile reads
     // Faults that tests inject into the reading: no threads, or running out of memory when the
     // line with this index (0-based, empty lines not counted) is split or applied.
     struct ReadingFaults {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -24,6 +25,7 @@
 #include "AppendEntity.h"
 #include "JwwGaibu.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"
 
@@ -299,8 +301,8 @@ class ReadingPipeline {
     // block has been given out. Each block is given back with giveBack before the next is taken.
     Batch* next() {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock,
-                      [this] { return inOrder_.empty() ? finished_ : inOrder_.front()->split; });
+        applyReady_.wait(lock,
+                         [this] { return inOrder_.empty() ? finished_ : inOrder_.front()->split; });
         if (inOrder_.empty()) return nullptr;
         Batch* b = inOrder_.front();
         inOrder_.pop_front();
@@ -312,7 +314,15 @@ class ReadingPipeline {
             std::lock_guard<std::mutex> lock(mutex_);
             free_.push_back(b);
         }
-        changed_.notify_all();
+        freeReady_.notify_one();
+    }
+    // Faults in the pages of [p, p + bytes) on a splitting thread, when one is free for it.
+    void prefault(void* p, std::size_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            prefault_.emplace_back(p, bytes);
+        }
+        workReady_.notify_one();
     }
     // How the reading ended, once next() has given null.
     platform::TextLoadResult result() {
@@ -327,7 +337,9 @@ class ReadingPipeline {
             std::lock_guard<std::mutex> lock(mutex_);
             cancelled_ = true;
         }
-        changed_.notify_all();
+        applyReady_.notify_all();
+        freeReady_.notify_all();
+        workReady_.notify_all();
         for (std::thread& t : threads_)
             t.join();
         threads_.clear();
@@ -335,8 +347,8 @@ class ReadingPipeline {
 
     Batch* takeFree() {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock,
-                      [this] { return cancelled_ || !free_.empty() || made_.size() < kBatches; });
+        freeReady_.wait(lock,
+                        [this] { return cancelled_ || !free_.empty() || made_.size() < kBatches; });
         if (cancelled_) throw ReadingCancelled{};
         if (free_.empty()) {
             made_.push_back(std::make_unique<Batch>());
@@ -352,7 +364,7 @@ class ReadingPipeline {
             toSplit_.push_back(b);
             inOrder_.push_back(b);
         }
-        changed_.notify_all();
+        workReady_.notify_one();
     }
 
     // The reading thread. Lines read before a failure are still passed on, as they would be
@@ -393,18 +405,26 @@ class ReadingPipeline {
             result_ = result;
             finished_ = true;
         }
-        changed_.notify_all();
+        applyReady_.notify_one();
     }
 
-    // A splitting thread.
+    // A splitting thread: splits blocks, and faults in pages asked for first, until the reading
+    // is stopped.
     void splitBlocks() {
         for (;;) {
             Batch* b;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock,
-                              [this] { return cancelled_ || finished_ || !toSplit_.empty(); });
-                if (cancelled_ || toSplit_.empty()) return;
+                workReady_.wait(
+                    lock, [this] { return cancelled_ || !toSplit_.empty() || !prefault_.empty(); });
+                if (cancelled_) return;
+                if (!prefault_.empty()) {
+                    const auto [p, bytes] = prefault_.front();
+                    prefault_.pop_front();
+                    lock.unlock();
+                    platform::PrefaultForWriting(p, bytes);
+                    continue;
+                }
                 b = toSplit_.front();
                 toSplit_.pop_front();
             }
@@ -419,14 +439,17 @@ class ReadingPipeline {
                 b->failed = failed;
                 b->split = true;
             }
-            changed_.notify_all();
+            applyReady_.notify_one();
         }
     }
 
     const std::size_t splitFailsAt_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Each side waits on its own condition: the applying thread for the next block in order, the
+    // reading thread for a free block, the splitting threads for work.
+    std::condition_variable applyReady_, freeReady_, workReady_;
     std::deque<Batch*> toSplit_, inOrder_;
+    std::deque<std::pair<void*, std::size_t>> prefault_;
     std::vector<std::unique_ptr<Batch>> made_;
     std::vector<Batch*> free_;
     bool finished_ = false, cancelled_ = false;
@@ -434,20 +457,34 @@ class ReadingPipeline {
     std::vector<std::thread> threads_;  // last: started after everything they use
 };
 
+// While a reading lasts, the lists size themselves by its progress: its rate so far, with a tenth
+// to spare, once a sixty-fourth of the file has been read. A list seldom has to move again, and
+// one that filled early in the file is not given room for more than 64 times what it holds. With
+// threads, the splitting threads fault in the pages that the lists will fill next.
+class ReadingHints final : public detail::GrowthHints {
+  public:
+    platform::ReadProgress progress;
+    ReadingPipeline* pipeline = nullptr;
+
+    std::size_t expectedLength(std::size_t count) const override {
+        if (progress.total == 0 || progress.done == 0 || progress.done < progress.total / 64)
+            return 0;
+        const double ahead =
+            static_cast<double>(progress.total) / static_cast<double>(progress.done);
+        return static_cast<std::size_t>(static_cast<double>(count) * std::min(ahead, 64.0) * 1.1);
+    }
+    void prefaultSoon(void* p, std::size_t bytes) override {
+        if (pipeline) pipeline->prefault(p, bytes);
+    }
+};
+
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
-    // While the reading lasts, the lists size themselves by its progress.
-    platform::ReadProgress progress;
-    reading_ = &progress;
-    struct Forget {
-        const platform::ReadProgress*& at;
-        ~Forget() { at = nullptr; }
-    } forget{reading_};
     try {
         if (!FileThere(fn)) return false;
-        const platform::TextLoadResult r = readInBatches(fn, progress);
+        const platform::TextLoadResult r = readInBatches(fn);
         if (r.ok && r.encoding == platform::TextEncoding::Utf8) MojiCode = true;
     } catch (const std::exception&) {
         // Out of memory while reading: what was read so far stays; nothing escapes.
@@ -455,8 +492,14 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     return false;
 }
 
-platform::TextLoadResult TJGdata::readInBatches(const std::u16string& fn,
-                                                platform::ReadProgress& progress) {
+platform::TextLoadResult TJGdata::readInBatches(const std::u16string& fn) {
+    ReadingHints hints;
+    platform::ReadProgress& progress = hints.progress;
+    growth_ = &hints;
+    struct Forget {
+        detail::GrowthHints*& at;
+        ~Forget() { at = nullptr; }
+    } forget{growth_};
     // Below a megabyte, starting threads would cost more than they save.
     constexpr std::uint64_t kThreadedFrom = std::uint64_t{1} << 20;
     const ReadingFaults noFaults;
@@ -465,6 +508,7 @@ platform::TextLoadResult TJGdata::readInBatches(const std::u16string& fn,
     if (!faults.noThreads && platform::FileSizeOf(fn) >= kThreadedFrom) {
         try {
             pipeline.emplace(fn, faults.splitFailsAt);
+            hints.pipeline = &*pipeline;
         } catch (const std::system_error&) {
             // No threads to be had: read line by line.
         }

@@ -4,7 +4,6 @@
 #include "AppendEntity.h"
 #include "Growth.h"
 #include "JwwGaibu.h"
-#include "platform/TextFile.h"
 
 namespace JwwGaibu {
 
@@ -161,19 +160,8 @@ void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) {
     a1 = a2;
 }
 
-// The rate of the reading so far, with a tenth to spare, once a sixty-fourth of the file has been
-// read: a list seldom has to move again, and one that filled early in the file is not given room
-// for more than 64 times what it holds.
-std::size_t TJGdata::expectedLength(std::size_t count) const {
-    if (!reading_ || reading_->total == 0 || reading_->done == 0 ||
-        reading_->done < reading_->total / 64)
-        return 0;
-    const double ahead = static_cast<double>(reading_->total) / static_cast<double>(reading_->done);
-    return static_cast<std::size_t>(static_cast<double>(count) * std::min(ahead, 64.0) * 1.1);
-}
-
 void TJGdata::AddEntNo(std::int32_t kind, std::int32_t index) {
-    TJwwEntNo& e = GrowByOne(EntNo, EntN, [this](std::size_t n) { return expectedLength(n); });
+    TJwwEntNo& e = GrowByOne(EntNo, EntN, growth_);
     e.yn = kind;
     e.no = index;
 }
