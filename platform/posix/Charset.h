@@ -18,4 +18,7 @@ inline constexpr CodePage kFirstPrivateCodePage = 0x01000000;
 // The iconv name of a code page ("CP932", "EUC-JP", "UTF-8", ...).
 std::string IconvNameOf(CodePage cp);
 
+// Tests turn off the widening of ASCII runs outside iconv, to compare with iconv alone.
+void SetAsciiRunsForTesting(bool on);
+
 }  // namespace platform::native

@@ -213,7 +213,75 @@ CodePage resolve(CodePage cp) {
     return result;
 }
 
-// Invalid or incomplete input becomes U+FFFD for one byte, and the conversion goes on.
+namespace {
+
+// Code pages that read bytes below 0x80 as ASCII wherever a character starts, and whose
+// characters hold no two such bytes in a row: the double-byte Japanese, Chinese and Korean ones
+// (a trail byte may lie in the ASCII range, but at most one per character), GB18030, EUC, and
+// the single-byte Windows, ISO 8859 and KOI8 pages.
+bool readsAsciiRunsAsAscii(CodePage cp) {
+    switch (cp) {
+        case 874:
+        case 932:
+        case 936:
+        case 949:
+        case 950:
+        case 20127:
+        case 20866:
+        case 20932:
+        case 21866:
+        case 28603:
+        case 28605:
+        case 51932:
+        case 51949:
+        case 54936:
+            return true;
+        default:
+            return (cp >= 1250 && cp <= 1258) || (cp >= 28591 && cp <= 28599);
+    }
+}
+
+bool& asciiRunsForTesting() {
+    static bool on = true;
+    return on;
+}
+
+// Converts the bytes with iconv and appends them to out; invalid or incomplete input becomes
+// U+FFFD for one byte, and the conversion goes on. `wide` has room for kBlockCharacters.
+void iconvInto(iconv_t cd, std::string_view bytes, std::u16string& out, char32_t* wide) {
+    // The input goes to iconv a slice at a time, into an output block that is large enough for
+    // the slice: glibc is slow to stop at a full output buffer.
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    while (inLeft > 0) {
+        const std::size_t slice = std::min(inLeft, kBlockCharacters);
+        const bool lastSlice = slice == inLeft;
+        std::size_t sliceLeft = slice;
+        char* outPtr = reinterpret_cast<char*>(wide);
+        std::size_t outLeft = kBlockCharacters * 4;
+        const std::size_t r = iconv(cd, &in, &sliceLeft, &outPtr, &outLeft);
+        const int err = errno;
+        inLeft -= slice - sliceLeft;
+        appendUtf16(out, wide, kBlockCharacters - outLeft / 4);
+        if (r != static_cast<std::size_t>(-1) || err == E2BIG) continue;
+        // A character cut by the end of the slice is read whole with the next slice.
+        if (err == EINVAL && !lastSlice && sliceLeft < slice) continue;
+        if (err != EILSEQ && err != EINVAL) break;
+        out.push_back(u'\uFFFD');
+        ++in;
+        --inLeft;
+    }
+}
+
+}  // namespace
+
+void SetAsciiRunsForTesting(bool on) {
+    asciiRunsForTesting() = on;
+}
+
+// Invalid or incomplete input becomes U+FFFD for one byte, and the conversion goes on. Where the
+// code page allows it, runs of ASCII are widened here and only the bytes between them go through
+// iconv: hand-over files are mostly ASCII, and iconv takes far longer per byte.
 std::u16string decode(std::string_view bytes, CodePage cp) {
     if (cp == kUtf8CodePage) return utf8::DecodeLenient(bytes);
     std::u16string out;
@@ -228,28 +296,31 @@ std::u16string decode(std::string_view bytes, CodePage cp) {
         return out;
     }
     out.reserve(bytes.size());
-    // The input goes to iconv a slice at a time, into an output block that is large enough for
-    // the slice: glibc is slow to stop at a full output buffer.
     const std::unique_ptr<char32_t[]> wide(new char32_t[kBlockCharacters]);
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    while (inLeft > 0) {
-        const std::size_t slice = std::min(inLeft, kBlockCharacters);
-        const bool lastSlice = slice == inLeft;
-        std::size_t sliceLeft = slice;
-        char* outPtr = reinterpret_cast<char*>(wide.get());
-        std::size_t outLeft = kBlockCharacters * 4;
-        const std::size_t r = iconv(cd, &in, &sliceLeft, &outPtr, &outLeft);
-        const int err = errno;
-        inLeft -= slice - sliceLeft;
-        appendUtf16(out, wide.get(), kBlockCharacters - outLeft / 4);
-        if (r != static_cast<std::size_t>(-1) || err == E2BIG) continue;
-        // A character cut by the end of the slice is read whole with the next slice.
-        if (err == EINVAL && !lastSlice && sliceLeft < slice) continue;
-        if (err != EILSEQ && err != EINVAL) break;
-        out.push_back(u'\uFFFD');
-        ++in;
-        --inLeft;
+    if (!readsAsciiRunsAsAscii(cp) || !asciiRunsForTesting()) {
+        iconvInto(cd, bytes, out, wide.get());
+        return out;
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // A run of ASCII, which starts a character.
+        std::size_t j = i;
+        while (j < n && b[j] < 0x80)
+            ++j;
+        const std::size_t start = out.size();
+        out.resize(start + (j - i));
+        std::copy(b + i, b + j, out.begin() + static_cast<std::ptrdiff_t>(start));
+        if (j == n) break;
+        // Up to two ASCII bytes in a row: the first may still be a trail byte, the second starts
+        // a character.
+        std::size_t k = j + 1;
+        while (k < n && !(b[k] < 0x80 && k + 1 < n && b[k + 1] < 0x80))
+            ++k;
+        if (k < n) ++k;
+        iconvInto(cd, bytes.substr(j, k - j), out, wide.get());
+        i = k;
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "TestSupport.h"
@@ -90,6 +91,35 @@ class LocaleEnvironment {
 
 // The plain C locale, like one that names no installed locale, counts as UTF-8, so Japanese text
 // survives a machine where no locale is set. The process locale itself stays as it was.
+// Runs of ASCII are widened without iconv, the bytes between them converted by iconv: random
+// bytes, valid characters with trail bytes in the ASCII range, and bad or cut sequences must
+// decode exactly as iconv alone decodes them.
+TEST(Charset, AsciiRunsDecodeAsIconvAloneDecodesThem) {
+    const std::string pieces[] = {"a",        "12.5 ",    "\r\n", "\x95\x5C", "\x82\xA0",
+                                  "\xB1",     "\x82",     "\x80", "\xFD",     "\x81\x40",
+                                  "\x88\x9F", "\x5C\x7E", "\x81", "\x30",     "\x84\x31\xA4\x37"};
+    std::mt19937 rng(9);
+    for (const CodePage cp : {CodePage{932}, CodePage{936}, CodePage{949}, CodePage{950},
+                              CodePage{54936}, CodePage{20932}, CodePage{1252}}) {
+        for (int round = 0; round < 400; ++round) {
+            std::string bytes;
+            const int count = static_cast<int>(rng() % 60);
+            for (int k = 0; k < count; ++k) {
+                if (rng() % 4 == 0)
+                    bytes += static_cast<char>(rng() % 256);
+                else
+                    bytes += pieces[rng() % std::size(pieces)];
+            }
+            platform::native::SetAsciiRunsForTesting(false);
+            const std::u16string alone = platform::DecodeCodePage(bytes, cp);
+            platform::native::SetAsciiRunsForTesting(true);
+            ASSERT_TRUE(platform::DecodeCodePage(bytes, cp) == alone)
+                << "code page " << cp << ", round " << round;
+        }
+    }
+    EXPECT_EQ(platform::DecodeCodePage("ab\x95\x5C\x82\n\x82", 932), u"ab\u8868\uFFFD\n\uFFFD");
+}
+
 TEST(AnsiCodePage, CountsTheCLocaleAsUtf8) {
     const std::string before = std::setlocale(LC_CTYPE, nullptr);
     TempDir dir;
