@@ -151,53 +151,48 @@ int textKeyCode(View key) {
 
 }  // namespace
 
-// A block of lines on its way through the reading: the reading thread copies the lines into its
-// text one after the other, a splitting thread splits them into fields and reads the numbers of
-// the plain form, and the applying thread applies their records. Blocks are applied in the order
-// of the file.
+// A block of lines on its way through the reading: the reading thread decodes the lines into
+// it, a splitting thread splits them into fields and reads the numbers of the plain form, and the
+// applying thread applies their records. Blocks are applied in the order of the file.
 struct detail::LineBatch {
-    static constexpr std::size_t kUnits = std::size_t{1} << 16;  // text of one block, usually
     // Units after the last line: numbers are read 16 units at a time from where they start.
-    static constexpr std::size_t kRoomAfter = 32;
+    static_assert(platform::kTextBlockRoom >= 17);
     static constexpr std::size_t kMaxFields = 400;
 
-    std::u16string text;
-    std::size_t used = 0;                // units of text taken by the lines
-    std::vector<std::size_t> textEnd;    // per line: where its units end
-    std::vector<LineField> fields;       // the fields of every line, once split
-    std::vector<std::size_t> lineEnd;    // per line: one past its last field, once split
-    platform::ReadProgress progress;     // how far the reading had come when the block was full
-    std::size_t firstLine = 0;           // index of the block's first line in the file
+    std::u16string text;  // the lines, as the reading decoded them
+    std::vector<platform::TextBlock::Line> lines;
+    std::vector<LineField> fields;       // the fields of every line with a record
+    std::vector<std::size_t> lineEnd;    // per such line: one past its last field
+    platform::ReadProgress progress;     // of the reading, where the block starts in the file
+    std::size_t firstLine = 0;           // of the file, empty lines not counted: the block's first
     bool split = false, failed = false;  // the splitting is done; it ran out of memory
 
-    bool empty() const { return textEnd.empty(); }
     void clear() {
-        used = 0;
-        textEnd.clear();
+        lines.clear();
         fields.clear();
         lineEnd.clear();
         split = failed = false;
     }
-    bool fits(View line) const { return used + line.size() + kRoomAfter <= text.size(); }
-    // Makes the text large enough for the line, in an empty block.
-    void makeRoom(View line) {
-        if (!fits(line)) text.resize(std::max(kUnits, line.size() + kRoomAfter));
+    // Takes the block's lines, and leaves it this batch's buffers to fill again.
+    void take(platform::TextBlock& block) {
+        std::swap(text, block.text);
+        std::swap(lines, block.lines);
     }
-    // Copies a line that fits; an empty line has no record and is left out.
-    void copyIn(View line) {
-        if (line.empty()) return;
-        std::copy(line.begin(), line.end(), text.begin() + static_cast<std::ptrdiff_t>(used));
-        used += line.size();
-        textEnd.push_back(used);
+    // Makes the one line the block's text.
+    void takeLine(View line) {
+        text.assign(line);
+        text.append(platform::kTextBlockRoom, u'\0');
+        lines.assign(1, {0, line.size()});
     }
-    // Splits every line copied in. A test can make it run out of memory at line failAt.
+    // Splits every line; an empty line has no record and is left out. A test can make it run out
+    // of memory at line failAt.
     void splitLines(std::size_t failAt) {
-        fields.reserve(4 * textEnd.size());
-        lineEnd.reserve(textEnd.size());
-        for (std::size_t k = 0; k < textEnd.size(); ++k) {
-            if (firstLine + k == failAt) throw std::bad_alloc();
-            const std::size_t start = k == 0 ? 0 : textEnd[k - 1];
-            splitLine(start, textEnd[k] - start);
+        fields.reserve(4 * lines.size());
+        lineEnd.reserve(lines.size());
+        for (const platform::TextBlock::Line& line : lines) {
+            if (line.size == 0) continue;
+            if (firstLine + lineEnd.size() == failAt) throw std::bad_alloc();
+            splitLine(line.start, line.size);
         }
     }
     // Splits the n units of text at start, the quote taken out of them when there is one.
@@ -256,7 +251,7 @@ void detail::LineBatch::splitLine(std::size_t start, std::size_t n) {
     if (!ended) store(begin == kNone ? n : begin, n);  // the last field, perhaps empty
 
 #if defined(__SSE2__)
-    // The text has kRoomAfter units after its last line, which readPlainNumber needs.
+    // The text has kTextBlockRoom units after its last line, which readPlainNumber needs.
     for (std::size_t k = first; k < fields.size(); ++k) {
         LineField& f = fields[k];
         f.isNumber = readPlainNumber(text.data() + f.at, f.size, f.number);
@@ -274,11 +269,12 @@ struct ReadingCancelled {};
 // queues them twice, for splitting and for applying; splitting threads take them in turn; the
 // applying thread takes them in file order as each is split. At most kBatches blocks exist, and
 // they are reused once applied, so the memory of a reading stays small whatever the file's size.
+// A fourth thread faults in the pages that the applying thread is about to fill.
 class ReadingPipeline {
   public:
     using Batch = detail::LineBatch;
     static constexpr unsigned kSplitters = 2;
-    static constexpr std::size_t kBatches = 8;
+    static constexpr std::size_t kBatches = 4;
 
     // Starts the threads; throws std::system_error when there is none to be had (after stopping
     // those already started).
@@ -288,6 +284,7 @@ class ReadingPipeline {
             threads_.emplace_back([this, &fn] { read(fn); });
             for (unsigned i = 0; i < kSplitters; ++i)
                 threads_.emplace_back([this] { splitBlocks(); });
+            threads_.emplace_back([this] { prefaultPages(); });
         } catch (...) {
             stop();
             throw;
@@ -316,13 +313,14 @@ class ReadingPipeline {
         }
         freeReady_.notify_one();
     }
-    // Faults in the pages of [p, p + bytes) on a splitting thread, when one is free for it.
+    // Faults in the pages of [p, p + bytes) on a thread of their own, while the applying thread
+    // goes on.
     void prefault(void* p, std::size_t bytes) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             prefault_.emplace_back(p, bytes);
         }
-        workReady_.notify_one();
+        prefaultReady_.notify_one();
     }
     // How the reading ended, once next() has given null.
     platform::TextLoadResult result() {
@@ -340,6 +338,7 @@ class ReadingPipeline {
         applyReady_.notify_all();
         freeReady_.notify_all();
         workReady_.notify_all();
+        prefaultReady_.notify_all();
         for (std::thread& t : threads_)
             t.join();
         threads_.clear();
@@ -372,33 +371,23 @@ class ReadingPipeline {
     void read(const std::u16string& fn) {
         platform::TextLoadResult result;
         try {
-            Batch* batch = takeFree();
-            platform::ReadProgress progress;
+            platform::ReadProgress progress, blockStart;
             std::size_t lines = 0;
-            try {
-                result = platform::ReadTextLines(
-                    fn,
-                    [&](View line) {
-                        if (!batch->fits(line)) {
-                            if (!batch->empty()) {
-                                batch->progress = progress;
-                                submit(batch);
-                                batch = takeFree();
-                                batch->firstLine = lines;
-                            }
-                            batch->makeRoom(line);
-                        }
-                        batch->copyIn(line);
-                        lines += !line.empty();
-                    },
-                    platform::kAnsiCodePage, &progress);
-            } catch (const std::bad_alloc&) {
-                result.ok = false;
-            }
-            batch->progress = progress;
-            submit(batch);
+            result = platform::ReadTextBlocks(
+                fn,
+                [&](platform::TextBlock& block) {
+                    Batch* batch = takeFree();
+                    batch->take(block);
+                    batch->firstLine = lines;
+                    batch->progress = blockStart;
+                    blockStart = progress;
+                    for (const platform::TextBlock::Line& line : batch->lines)
+                        lines += line.size != 0;
+                    submit(batch);
+                },
+                platform::kAnsiCodePage, &progress);
         } catch (...) {
-            result.ok = false;  // cancelled, or out of memory for a block
+            result.ok = false;  // cancelled, or out of memory
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -408,23 +397,14 @@ class ReadingPipeline {
         applyReady_.notify_one();
     }
 
-    // A splitting thread: splits blocks, and faults in pages asked for first, until the reading
-    // is stopped.
+    // A splitting thread: splits blocks until the reading is stopped.
     void splitBlocks() {
         for (;;) {
             Batch* b;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                workReady_.wait(
-                    lock, [this] { return cancelled_ || !toSplit_.empty() || !prefault_.empty(); });
+                workReady_.wait(lock, [this] { return cancelled_ || !toSplit_.empty(); });
                 if (cancelled_) return;
-                if (!prefault_.empty()) {
-                    const auto [p, bytes] = prefault_.front();
-                    prefault_.pop_front();
-                    lock.unlock();
-                    platform::PrefaultForWriting(p, bytes);
-                    continue;
-                }
                 b = toSplit_.front();
                 toSplit_.pop_front();
             }
@@ -443,11 +423,26 @@ class ReadingPipeline {
         }
     }
 
+    // The faulting thread: faults in the pages asked for, in turn, until the reading is stopped.
+    void prefaultPages() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            prefaultReady_.wait(lock, [this] { return cancelled_ || !prefault_.empty(); });
+            if (cancelled_) return;
+            const auto [p, bytes] = prefault_.front();
+            prefault_.pop_front();
+            lock.unlock();
+            platform::PrefaultForWriting(p, bytes);
+            lock.lock();
+        }
+    }
+
     const std::size_t splitFailsAt_;
     std::mutex mutex_;
     // Each side waits on its own condition: the applying thread for the next block in order, the
-    // reading thread for a free block, the splitting threads for work.
-    std::condition_variable applyReady_, freeReady_, workReady_;
+    // reading thread for a free block, the splitting threads for blocks, the faulting thread for
+    // pages.
+    std::condition_variable applyReady_, freeReady_, workReady_, prefaultReady_;
     std::deque<Batch*> toSplit_, inOrder_;
     std::deque<std::pair<void*, std::size_t>> prefault_;
     std::vector<std::unique_ptr<Batch>> made_;
@@ -493,8 +488,9 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
 }
 
 platform::TextLoadResult TJGdata::readInBatches(const std::u16string& fn) {
+    // The hints take the progress at the start of the block being applied: the reading runs
+    // ahead of the applying, by up to a few blocks.
     ReadingHints hints;
-    platform::ReadProgress& progress = hints.progress;
     growth_ = &hints;
     struct Forget {
         detail::GrowthHints*& at;
@@ -514,25 +510,36 @@ platform::TextLoadResult TJGdata::readInBatches(const std::u16string& fn) {
         }
     }
     std::size_t line = 0;  // of the file, empty lines not counted
+    auto applyAll = [&](const detail::LineBatch& batch) {
+        for (std::size_t i = 0; i < batch.lineEnd.size(); ++i, ++line) {
+            if (line == faults.applyFailsAt) throw std::bad_alloc();
+            applyLine(batch, i);
+        }
+    };
     if (!pipeline) {
         detail::LineBatch batch;
-        return platform::ReadTextLines(
+        platform::ReadProgress progress;
+        return platform::ReadTextBlocks(
             fn,
-            [&](View s) {
-                if (s.empty()) return;
-                if (line == faults.splitFailsAt || line == faults.applyFailsAt)
-                    throw std::bad_alloc();
-                parseWith(batch, s);
-                ++line;
+            [&](platform::TextBlock& block) {
+                batch.clear();
+                batch.take(block);
+                hints.progress.total = progress.total;
+                batch.firstLine = line;
+                try {
+                    batch.splitLines(faults.splitFailsAt);
+                } catch (const std::bad_alloc&) {
+                    applyAll(batch);  // the lines split so far
+                    throw;
+                }
+                applyAll(batch);
+                hints.progress.done = progress.done;
             },
             platform::kAnsiCodePage, &progress);
     }
     while (detail::LineBatch* batch = pipeline->next()) {
-        progress = batch->progress;
-        for (std::size_t i = 0; i < batch->lineEnd.size(); ++i, ++line) {
-            if (line == faults.applyFailsAt) throw std::bad_alloc();
-            applyLine(*batch, i);
-        }
+        hints.progress = batch->progress;
+        applyAll(*batch);
         const bool failed = batch->failed;
         pipeline->giveBack(batch);
         if (failed) return platform::TextLoadResult{};
@@ -542,8 +549,7 @@ platform::TextLoadResult TJGdata::readInBatches(const std::u16string& fn) {
 
 void TJGdata::parseWith(detail::LineBatch& batch, View s) {
     batch.clear();
-    batch.makeRoom(s);
-    batch.copyIn(s);
+    batch.takeLine(s);
     batch.splitLines(static_cast<std::size_t>(-1));
     if (!batch.lineEnd.empty()) applyLine(batch, 0);
 }

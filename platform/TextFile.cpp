@@ -26,12 +26,14 @@ std::size_t nextBlock(std::size_t block) {
 }
 
 using LineSink = std::function<void(std::u16string_view)>;
+using BlockSink = std::function<void(TextBlock&)>;
 
-// Calls onLine for every line of a decoded chunk. A chunk ends after a line end or at the end of
-// the text, so only the last chunk can hold a line without an end.
-void splitLines(std::u16string_view chunk, const LineSink& onLine) {
-    const char16_t* s = chunk.data();
-    const std::size_t n = chunk.size();
+// The lines of the block's decoded text, which ends after a line end or at the end of the file,
+// so that only the last chunk can hold a line without an end. Room is then made after the text.
+void findLines(TextBlock& block) {
+    const char16_t* s = block.text.data();
+    const std::size_t n = block.text.size();
+    block.lines.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i < n; ++i) {
         // Skip four units at a time while none of them is below U+000E.
@@ -46,15 +48,16 @@ void splitLines(std::u16string_view chunk, const LineSink& onLine) {
         const char16_t c = s[i];
         if (c > u'\r') continue;
         if (c == u'\n') {
-            onLine(std::u16string_view(s + start, i - start));
+            block.lines.push_back({start, i - start});
             start = i + 1;
         } else if (c == u'\r') {
-            onLine(std::u16string_view(s + start, i - start));
+            block.lines.push_back({start, i - start});
             if (i + 1 < n && s[i + 1] == u'\n') ++i;
             start = i + 1;
         }
     }
-    if (start < n) onLine(std::u16string_view(s + start, n - start));
+    if (start < n) block.lines.push_back({start, n - start});
+    block.text.resize(n + kTextBlockRoom);
 }
 
 // A byte buffer that grows without clearing what it adds: the blocks read into it are
@@ -151,11 +154,10 @@ bool streamLines(InputFile& in, std::size_t start, std::size_t unitSize, bool bi
     return true;
 }
 
-// UTF-16 units of the bytes, in the byte order given, into the reused buffer.
-std::u16string_view decodeUtf16Into(std::string_view bytes, bool bigEndian,
-                                    std::u16string& buffer) {
+// UTF-16 units of the bytes, in the byte order given, as the block's text.
+void decodeUtf16Into(std::string_view bytes, bool bigEndian, std::u16string& buffer) {
     const std::size_t n = bytes.size() / 2;
-    if (buffer.size() < n) buffer.resize(n);
+    buffer.resize(n);
     if (bigEndian == (std::endian::native == std::endian::big)) {
         std::memcpy(buffer.data(), bytes.data(), 2 * n);
     } else {
@@ -163,7 +165,6 @@ std::u16string_view decodeUtf16Into(std::string_view bytes, bool bigEndian,
         for (std::size_t i = 0; i < n; ++i)
             buffer[i] = static_cast<char16_t>((b[2 * i] << 8) | b[2 * i + 1]);
     }
-    return std::u16string_view(buffer.data(), n);
 }
 
 // The first byte of an eight-byte word (in memory order) that is below 0x0E or at least 0x80,
@@ -178,11 +179,15 @@ unsigned firstLineEndOrNonAscii(std::uint64_t w) {
         return static_cast<unsigned>(std::countl_zero(flags)) & ~7u;
 }
 
-// UTF-8 lines, decoded in one pass over the bytes into the reused buffer: ASCII is widened 16
-// bytes at a time, and a CR or LF byte (never part of a longer character) ends a line.
-void splitUtf8Lines(std::string_view bytes, std::u16string& buffer, const LineSink& onLine) {
+// UTF-8 lines, decoded in one pass over the bytes into the block: ASCII is widened 16 bytes at a
+// time, and a CR or LF byte (never part of a longer character) ends a line. The lines lie one
+// after the other in the text, without their ends.
+void splitUtf8Lines(std::string_view bytes, TextBlock& block) {
     // No character takes more units than bytes; 16 more units take the last block's widening.
-    if (buffer.size() < bytes.size() + 16) buffer.resize(bytes.size() + 16);
+    std::u16string& buffer = block.text;
+    const std::size_t room = std::max<std::size_t>(16, kTextBlockRoom);
+    if (buffer.size() < bytes.size() + room) buffer.resize(bytes.size() + room);
+    block.lines.clear();
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = s + bytes.size();
     char16_t* const out = buffer.data();
@@ -206,7 +211,8 @@ void splitUtf8Lines(std::string_view bytes, std::u16string& buffer, const LineSi
         if (s == end) break;
         const unsigned char c = *s;
         if (c == '\n' || c == '\r') {
-            onLine(std::u16string_view(line, static_cast<std::size_t>(d - line)));
+            block.lines.push_back(
+                {static_cast<std::size_t>(line - out), static_cast<std::size_t>(d - line)});
             ++s;
             if (c == '\r' && s < end && *s == '\n') ++s;
             line = d;
@@ -218,7 +224,9 @@ void splitUtf8Lines(std::string_view bytes, std::u16string& buffer, const LineSi
         }
     }
     // Text after the last line end is the last line; a non-empty text decodes to some units.
-    if (d != line) onLine(std::u16string_view(line, static_cast<std::size_t>(d - line)));
+    if (d != line)
+        block.lines.push_back(
+            {static_cast<std::size_t>(line - out), static_cast<std::size_t>(d - line)});
 }
 
 // Checks that the rest of the file is well-formed UTF-8, block by block; a character cut by the
@@ -282,8 +290,8 @@ void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
 // out (UTF-8 after its mark must be valid throughout, UTF-16 must have an even length), so that
 // no buffer the size of the file is needed. An exception thrown by onLine propagates, except
 // std::bad_alloc, which ends the reading with a failure like the reader's own allocations do.
-TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, CodePage ansi,
-                             ReadProgress* progressOut) {
+TextLoadResult ReadTextBlocks(std::u16string_view path, const BlockSink& onBlock, CodePage ansi,
+                              ReadProgress* progressOut) {
     TextLoadResult result;
     ReadProgress unused;
     ReadProgress& progress = progressOut ? *progressOut : unused;
@@ -295,13 +303,13 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
         char head[3];
         const std::size_t got = readHead(in, head, 3);
         const std::string_view mark(head, got);
-        std::u16string buffer;
-        auto deliver = [&](std::u16string_view text) { splitLines(text, onLine); };
+        TextBlock block;
         if (startsWith(mark, "\xEF\xBB\xBF")) {
             result.encoding = TextEncoding::Utf8;
             if (!restIsValidUtf8(in) || !in.rewind() || readHead(in, head, 3) != 3) return result;
             if (!streamLines(in, 3, 1, false, progress, [&](std::string_view bytes) {
-                    splitUtf8Lines(bytes, buffer, onLine);
+                    splitUtf8Lines(bytes, block);
+                    onBlock(block);
                 }))
                 return result;
         } else if (startsWith(mark, "\xFF\xFE") || startsWith(mark, "\xFE\xFF")) {
@@ -309,14 +317,16 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
             result.encoding = bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
             // The length first: the units after the mark must come in whole pairs.
             std::size_t total = got - 2;
-            std::unique_ptr<char[]> block(new char[kFirstBlock]);
-            for (std::ptrdiff_t n; (n = in.read(block.get(), kFirstBlock)) != 0;) {
+            std::unique_ptr<char[]> piece(new char[kFirstBlock]);
+            for (std::ptrdiff_t n; (n = in.read(piece.get(), kFirstBlock)) != 0;) {
                 if (n < 0) return result;
                 total += static_cast<std::size_t>(n);
             }
             if (total % 2 != 0 || !in.rewind() || readHead(in, head, 2) != 2) return result;
             if (!streamLines(in, 2, 2, bigEndian, progress, [&](std::string_view bytes) {
-                    deliver(decodeUtf16Into(bytes, bigEndian, buffer));
+                    decodeUtf16Into(bytes, bigEndian, block.text);
+                    findLines(block);
+                    onBlock(block);
                 }))
                 return result;
         } else {
@@ -325,11 +335,12 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
             if (!in.rewind()) return result;
             const bool ok = streamLines(in, 0, 1, false, progress, [&](std::string_view bytes) {
                 if (cp == kUtf8CodePage) {
-                    splitUtf8Lines(bytes, buffer, onLine);
+                    splitUtf8Lines(bytes, block);
                 } else {
-                    buffer = native::decode(bytes, cp);
-                    deliver(buffer);
+                    block.text = native::decode(bytes, cp);
+                    findLines(block);
                 }
+                onBlock(block);
             });
             if (!ok) return result;
         }
@@ -338,6 +349,17 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
         result.ok = false;
     }
     return result;
+}
+
+TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, CodePage ansi,
+                             ReadProgress* progress) {
+    return ReadTextBlocks(
+        path,
+        [&onLine](TextBlock& block) {
+            for (const TextBlock::Line& line : block.lines)
+                onLine(std::u16string_view(block.text.data() + line.start, line.size));
+        },
+        ansi, progress);
 }
 
 std::optional<std::vector<std::u16string>> LoadTextLines(std::u16string_view path,

@@ -51,6 +51,24 @@ TextLoadResult ReadTextLines(std::u16string_view path,
                              const std::function<void(std::u16string_view)>& onLine,
                              CodePage ansi = kAnsiCodePage, ReadProgress* progress = nullptr);
 
+// A block of decoded lines: line k is the lines[k].size units of text at lines[k].start, without
+// its line end. At least kTextBlockRoom units (of no meaning) follow the last line in text, so
+// that the text can be looked at in blocks of units.
+struct TextBlock {
+    struct Line {
+        std::size_t start = 0, size = 0;
+    };
+    std::u16string text;
+    std::vector<Line> lines;
+};
+inline constexpr std::size_t kTextBlockRoom = 32;
+
+// ReadTextLines a block of whole lines at a time, in file order. onBlock may swap the block's
+// text and lines with buffers of its own, which the reading then fills with the next block.
+TextLoadResult ReadTextBlocks(std::u16string_view path,
+                              const std::function<void(TextBlock&)>& onBlock,
+                              CodePage ansi = kAnsiCodePage, ReadProgress* progress = nullptr);
+
 // ReadTextLines collected into strings; nullopt on failure.
 std::optional<std::vector<std::u16string>> LoadTextLines(std::u16string_view path,
                                                          TextEncoding* found = nullptr,
