@@ -269,7 +269,7 @@ struct ReadingCancelled {};
 // queues them twice, for splitting and for applying; splitting threads take them in turn; the
 // applying thread takes them in file order as each is split. At most kBatches blocks exist, and
 // they are reused once applied, so the memory of a reading stays small whatever the file's size.
-// A fourth thread faults in the pages that the applying thread is about to fill.
+// One more thread faults in the pages that the applying thread is about to fill.
 class ReadingPipeline {
   public:
     using Batch = detail::LineBatch;
