@@ -86,50 +86,48 @@ inline bool IsValid(std::string_view text) {
 inline void DecodeOneLenient(const unsigned char*& s, const unsigned char* end, char16_t*& d) {
     using namespace detail;
     const unsigned char c = *s;
-    if (c >= 0xE0 && c < 0xF0) {
-        unsigned char lo, hi;
-        secondByteRange(c, lo, hi);
-        if (end - s < 2 || s[1] < lo || s[1] > hi) {
-            *d++ = 0xFFFD;
-            ++s;
-        } else if (end - s < 3 || !isContinuation(s[2])) {
-            *d++ = 0xFFFD;
-            s += 2;
-        } else {
-            *d++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
-            s += 3;
-        }
-    } else if (c >= 0xC2 && c < 0xE0) {
-        if (end - s >= 2 && isContinuation(s[1])) {
+    const std::ptrdiff_t left = end - s;
+    if (c >= 0xC2 && c < 0xE0) {
+        if (left >= 2 && isContinuation(s[1])) {
             *d++ = static_cast<char16_t>(((c & 0x1F) << 6) | (s[1] & 0x3F));
             s += 2;
         } else {
             *d++ = 0xFFFD;
             ++s;
         }
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        unsigned char lo, hi;
-        secondByteRange(c, lo, hi);
-        if (end - s < 2 || s[1] < lo || s[1] > hi) {
-            *d++ = 0xFFFD;
-            ++s;
-        } else if (end - s < 3 || !isContinuation(s[2])) {
-            *d++ = 0xFFFD;
-            s += 2;
-        } else if (end - s < 4 || !isContinuation(s[3])) {
-            *d++ = 0xFFFD;
-            s += 3;
-        } else {
-            const char32_t cp = ((c & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) |
-                                ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
-            *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-            s += 4;
-        }
-    } else {
+        return;
+    }
+    if (c < 0xE0 || c > 0xF4) {
         *d++ = 0xFFFD;  // a continuation byte without a lead, C0, C1, F5 to FF
         ++s;
+        return;
     }
+    // Three or four bytes: the well-formed prefix is the lead, a second byte in its range, then
+    // continuation bytes.
+    const std::ptrdiff_t length = c < 0xF0 ? 3 : 4;
+    unsigned char lo, hi;
+    secondByteRange(c, lo, hi);
+    std::ptrdiff_t valid = 1;
+    if (left >= 2 && s[1] >= lo && s[1] <= hi) {
+        valid = 2;
+        while (valid < length && valid < left && isContinuation(s[valid]))
+            ++valid;
+    }
+    if (valid < length) {
+        *d++ = 0xFFFD;
+        s += valid;
+        return;
+    }
+    char32_t cp = c & (length == 3 ? 0x0Fu : 0x07u);
+    for (std::ptrdiff_t k = 1; k < length; ++k)
+        cp = (cp << 6) | (s[k] & 0x3Fu);
+    if (cp > 0xFFFF) {
+        *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+        *d++ = static_cast<char16_t>(cp);
+    }
+    s += length;
 }
 
 // Widens 16 ASCII bytes to 16 UTF-16 units. The copy into a local block is one that `d` cannot

@@ -364,6 +364,24 @@ TEST(DecodeCodePage, ReplacesWhatTheCodePageCannotRead) {
         {"Shift_JIS lead byte at the end", "a\x82", kCp932, u"a\uFFFD"},
         {"code page 1252", "\xE9\x80", 1252, u"é€"},
         {"UTF-8", "\xE4\xB8\xAD\xFF", kUtf8, u"中\uFFFD"},
+        // Each maximal ill-formed subsequence of UTF-8 becomes one U+FFFD.
+        {"UTF-8 overlong three bytes", "\xE0\x80\x80", kUtf8, u"\uFFFD\uFFFD\uFFFD"},
+        {"UTF-8 surrogate", "\xED\xA0\x80", kUtf8, u"\uFFFD\uFFFD\uFFFD"},
+        {"UTF-8 above U+10FFFF", "\xF4\x90\x80\x80", kUtf8, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"UTF-8 cut four bytes",
+         "\xF0\x90\x80"
+         "A",
+         kUtf8, u"\uFFFDA"},
+        {"UTF-8 cut three bytes",
+         "\xE4\xB8"
+         "A\xE4",
+         kUtf8, u"\uFFFDA\uFFFD"},
+        {"UTF-8 overlong two bytes", "\xC0\xAF", kUtf8, u"\uFFFD\uFFFD"},
+        {"UTF-8 four bytes", "\xF0\x9F\x98\x80", kUtf8, u"\U0001F600"},
+        {"UTF-8 mixed faults",
+         "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF"
+         "A",
+         kUtf8, u"\uFFFD\uFFFD\uFFFD\uFFFDA"},
         {"EUC-JP", "\xC3\xE6", 20932, u"中"},
         {"character across a conversion step", std::string(65535, 'a') + "\x92\x86", kCp932,
          std::u16string(65535, u'a') + u"中"},
