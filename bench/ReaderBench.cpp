@@ -56,8 +56,19 @@ void BM_OpenTempFile_ShiftJis(benchmark::State& state) {
     OpenTempFile(state, true);
 }
 
-BENCHMARK(BM_OpenTempFile_Utf8)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenTempFile_ShiftJis)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+// Large files are read with threads of the reader's own: the wall time is the one that counts.
+BENCHMARK(BM_OpenTempFile_Utf8)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenTempFile_ShiftJis)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
