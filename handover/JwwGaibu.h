@@ -13,7 +13,6 @@
 #include <vector>
 
 namespace platform {
-struct ReadProgress;
 struct TextLoadResult;
 }  // namespace platform
 
@@ -504,7 +503,7 @@ class TJGdata {
     };
     // Reads the file. A large one is read and split into blocks of lines on threads of their
     // own while the records are applied here, in the order of the file; a small one, or any
-    // when no thread can be had, line by line.
+    // when no thread can be had, block by block on this thread alone.
     platform::TextLoadResult readInBatches(const std::u16string& fn);
     // Splits one line into `batch` and applies its record.
     void parseWith(detail::LineBatch& batch, std::u16string_view s);

@@ -506,7 +506,7 @@ platform::TextLoadResult TJGdata::readInBatches(const std::u16string& fn) {
             pipeline.emplace(fn, faults.splitFailsAt);
             hints.pipeline = &*pipeline;
         } catch (const std::system_error&) {
-            // No threads to be had: read line by line.
+            // No threads to be had: the reading runs on this thread alone.
         }
     }
     std::size_t line = 0;  // of the file, empty lines not counted
