@@ -58,8 +58,9 @@ template <class T>
 // When the list must move to larger storage, it takes room for the larger of twice its capacity
 // and the length the hints expect: a reader that knows how far it has come passes how many it
 // expects in all, so that a large list moves once instead of at every doubling. Should that much
-// room not be had, doubling is tried. The pages of each new thousand elements are faulted in with
-// one request before they are first written, and with hints the next thousand's meanwhile.
+// room not be had, doubling is tried. Without hints, the pages of each new thousand elements are
+// faulted in with one request before they are first written; with hints, those of the thousand
+// after them are handed to the hints, to be faulted in elsewhere while these are written.
 template <class T>
 T& GrowByOne(std::vector<T>& list, std::int32_t& count, detail::GrowthHints* hints = nullptr) {
     ++count;
