@@ -1,6 +1,7 @@
 // Reading the hand-over file itself: its encodings, and bad input of every kind.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "TJGdataAccess.h"
@@ -193,15 +194,14 @@ class LargeFile : public ReadingFile {
     }
     // What a reading left: the write-back of every entity, and the counts and settings.
     static std::vector<std::u16string> Outcome(TJGdata& g) {
-        std::vector<std::u16string> out = {
-            u"N " + MyFunc::IntToText(g.EntN),
-            u"lines " + MyFunc::IntToText(g.EntLineN),
-            u"texts " + MyFunc::IntToText(g.EntTextN),
-            u"dims " + MyFunc::IntToText(g.EntDimN),
-            u"blocks " + MyFunc::IntToText(g.EntBlkN),
-            g.LGrpName[2],
-            g.CurFont,
-            u"moji " + MyFunc::IntToText(g.MojiCode)};
+        std::vector<std::u16string> out = {u"N " + MyFunc::IntToText(g.EntN),
+                                           u"lines " + MyFunc::IntToText(g.EntLineN),
+                                           u"texts " + MyFunc::IntToText(g.EntTextN),
+                                           u"dims " + MyFunc::IntToText(g.EntDimN),
+                                           u"blocks " + MyFunc::IntToText(g.EntBlkN),
+                                           g.LGrpName[2],
+                                           g.CurFont,
+                                           u"moji " + MyFunc::IntToText(g.MojiCode)};
         g.S_Init();
         g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
         out.insert(out.end(), g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
@@ -234,6 +234,64 @@ TEST_F(LargeFile, ReadsAsWhenParsedLineByLine) {
         ASSERT_EQ(got.size(), want.size());
         for (std::size_t i = 0; i < got.size(); ++i)
             ASSERT_TRUE(got[i] == want[i]) << "line " << i;
+    }
+}
+
+// Arbitrary bytes of several megabytes read to the same state with threads and without, in
+// every encoding: lines of any length, stray CRs, bad bytes and records mixed.
+TEST_F(LargeFile, ArbitraryBytesReadAlikeWithAndWithoutThreads) {
+    const std::string pieces[] = {"0 0 1 1\r\n",
+                                  "ci 1 2 3\n",
+                                  "\r",
+                                  "\n",
+                                  " ",
+                                  "\t",
+                                  "\"",
+                                  "=",
+                                  "\x82\xA0",
+                                  "\xE4\xB8\xAD",
+                                  "\xFF",
+                                  "ch 1 2 3 0 \"",
+                                  "pl\r\n",
+                                  "-12.5",
+                                  "lc3\n",
+                                  "msg\n",
+                                  "cs 1 2 3 4 x\n",
+                                  "1e5"};
+    std::mt19937 rng(21);
+    for (const char* mark : {"", "\xEF\xBB\xBF", "\xFF\xFE"}) {
+        // After a UTF-8 mark any bad byte would leave the whole file unread: valid bytes only.
+        // UTF-16 takes the bytes each widened to a unit.
+        const bool utf8 = std::strlen(mark) == 3;
+        std::string content;
+        while (content.size() < 2'500'000) {
+            if (rng() % 40000 == 0) content += std::string(100'000 + rng() % 200'000, '7');
+            const std::string& piece = pieces[rng() % std::size(pieces)];
+            if (rng() % 8 == 0)
+                content += static_cast<char>(utf8 ? 1 + rng() % 127 : 1 + rng() % 255);
+            else if (!utf8 || (piece != "\x82\xA0" && piece != "\xFF"))
+                content += piece;
+        }
+        std::string bytes = mark;
+        if (std::strlen(mark) == 2) {
+            for (const char c : content)
+                bytes += std::string{c, '\0'};
+        } else {
+            bytes += content;
+        }
+        WriteBytes(dir.path() / "JWC_TEMP.TXT", bytes);
+        std::vector<std::u16string> outcomes[2];
+        for (const bool threads : {true, false}) {
+            TJGdataTestAccess::ReadingFaults faults;
+            faults.noThreads = !threads;
+            TJGdataTestAccess::setReadingFaults(&faults);
+            platform::SetAnsiCodePageForTesting(932);
+            TJGdata g;
+            g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
+            outcomes[threads] = Outcome(g);
+        }
+        ASSERT_GT(outcomes[0].size(), 1000u) << "mark of " << std::strlen(mark) << " bytes";
+        ASSERT_TRUE(outcomes[0] == outcomes[1]) << "mark of " << std::strlen(mark) << " bytes";
     }
 }
 
