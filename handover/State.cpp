@@ -1,6 +1,4 @@
 // The hand-over state: initial values, release, and how entities enter the entity order.
-#include <algorithm>
-
 #include "AppendEntity.h"
 #include "Growth.h"
 #include "JwwGaibu.h"

@@ -313,8 +313,8 @@ std::u16string decode(std::string_view bytes, CodePage cp) {
         out.resize(start + (j - i));
         std::copy(b + i, b + j, out.begin() + static_cast<std::ptrdiff_t>(start));
         if (j == n) break;
-        // Up to two ASCII bytes in a row: the first may still be a trail byte, the second starts
-        // a character.
+        // Then iconv takes the bytes up to the next two ASCII bytes in a row, and the first of
+        // them, which may still be a trail byte; the second starts a character.
         std::size_t k = j + 1;
         while (k < n && !(b[k] < 0x80 && k + 1 < n && b[k + 1] < 0x80))
             ++k;
