@@ -43,14 +43,25 @@ void closeInputFile(InputFile* f);
 void prefaultForWriting(void* p, std::size_t bytes);
 
 // The steps of replacing a file in one go. A TempFile is an open temporary file beside the
-// target; discardTempFile ends every use: it closes the file if still open, removes it unless it
-// was renamed over the target, and frees the record.
+// target. Where the system allows, it stays nameless (or is deleted by the system when its
+// handle closes) until commitTempFile, so that a process killed while writing leaves nothing;
+// otherwise it has a name of the temporary pattern (TempName.h) from the start.
+// discardTempFile ends every use: it closes the file if still open, removes it unless it was
+// committed, and frees the record.
 struct TempFile;
-TempFile* createTempFileBeside(std::u16string_view target);  // null on failure
+// Null on failure. allowUnnamed false: a named temporary file even where the system could do
+// without one.
+TempFile* createTempFileBeside(std::u16string_view target, bool allowUnnamed);
 bool writeTempFile(TempFile* f, std::string_view bytes);
 bool flushTempFile(TempFile* f);  // to the disk, not only to the system's buffers
-bool closeTempFile(TempFile* f);
-bool renameTempFileOver(TempFile* f, std::u16string_view target);  // after closeTempFile
+// Gives the complete file its name, closes it and renames it over the target.
+bool commitTempFile(TempFile* f, std::u16string_view target);
 void discardTempFile(TempFile* f);
+// Closes the file and frees the record without removing anything, as a process killed at this
+// point would leave it (for tests).
+void abandonTempFile(TempFile* f);
+// Removes the temporary files of the pattern in the target's folder that were last written
+// more than temp_name::kStaleSeconds ago: those of writes that a killed process left behind.
+void removeStaleTempFiles(std::u16string_view target);
 
 }  // namespace platform::native

@@ -111,8 +111,9 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path) {
 
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes) {
     const FileFaults* f = faults();
+    native::removeStaleTempFiles(path);
     if (f && f->failCreate) return false;
-    native::TempFile* tmp = native::createTempFileBeside(path);
+    native::TempFile* tmp = native::createTempFileBeside(path, !(f && f->namedTempFile));
     if (!tmp) return false;
     bool ok = true;
     if (f && f->failWriteAfter && *f->failWriteAfter < bytes.size()) {
@@ -123,20 +124,13 @@ bool ReplaceFileContents(std::u16string_view path, std::string_view bytes) {
         ok = native::writeTempFile(tmp, bytes);
     }
     ok = ok && !(f && f->failFlush) && native::flushTempFile(tmp);
-    if (!ok) {
-        native::discardTempFile(tmp);
+    if (ok && f && f->killedBeforeRename) {
+        native::abandonTempFile(tmp);
         return false;
     }
-    if (!native::closeTempFile(tmp)) {
-        native::discardTempFile(tmp);
-        return false;
-    }
-    if ((f && f->failRename) || !native::renameTempFileOver(tmp, path)) {
-        native::discardTempFile(tmp);
-        return false;
-    }
-    native::discardTempFile(tmp);  // frees the record; the file itself now has the target's name
-    return true;
+    ok = ok && !(f && f->failRename) && native::commitTempFile(tmp, path);
+    native::discardTempFile(tmp);  // after a commit only frees the record
+    return ok;
 }
 
 void SetFileFaultsForTesting(const FileFaults* f) {

@@ -59,7 +59,11 @@ std::uint64_t FileSizeOf(std::u16string_view path);
 std::optional<std::string> ReadWholeFile(std::u16string_view path);
 
 // Writes bytes to `path` in one step: temporary file in the same folder, flush, rename over.
-// On failure the temporary file is removed and `path` is untouched.
+// On failure the temporary file is removed and `path` is untouched. The temporary file has no
+// name until it is complete where the system allows (Linux's O_TMPFILE; on Windows it is marked
+// for deletion until then), else a name "~jwwgaibu-XXXXXXXX.tmp"; each call first removes the
+// files of that pattern in the folder that have not been written for over a minute, which only
+// a process killed while writing leaves.
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes);
 
 // Faults that tests can inject into the file operations above, where the machine cannot produce
@@ -71,6 +75,9 @@ struct FileFaults {
     bool failFlush = false;                     // flushing the temporary file fails
     bool failRename = false;                    // renaming it over the target fails
     bool failDelete = false;                    // deleting a file fails
+    bool namedTempFile = false;       // the system cannot keep a temporary file without a name
+    bool killedBeforeRename = false;  // the process dies once the temporary file is written and
+                                      // flushed: its handles close, nothing is cleaned up
 };
 void SetFileFaultsForTesting(const FileFaults* faults);
 

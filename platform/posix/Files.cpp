@@ -1,6 +1,8 @@
 // Files on POSIX: names are UTF-8, a file is replaced by renaming a temporary file over it.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <new>
 
 #include "../Backend.h"
+#include "../TempName.h"
 #include "../Utf8.h"
 
 namespace platform::native {
@@ -44,14 +47,6 @@ bool readInto(int fd, char* data, std::size_t size, std::size_t& got) {
         got += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// The permissions that open(O_CREAT, 0666) gives a new file. umask() can only be read by
-// setting it, so it is set back at once; the program has a single thread.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
 }
 
 }  // namespace
@@ -124,44 +119,79 @@ void closeInputFile(InputFile* f) {
     delete f;
 }
 
+namespace {
+
+// Letters for temporary names: a new value on every call, different across processes.
+std::uint64_t nameSeed() {
+    static std::uint64_t counter = 0;
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    const std::uint64_t mixed = (static_cast<std::uint64_t>(ts.tv_sec) << 30) ^
+                                static_cast<std::uint64_t>(ts.tv_nsec) ^
+                                (static_cast<std::uint64_t>(::getpid()) << 40) ^ (counter++ << 52);
+    return temp_name::Mix(mixed ^ reinterpret_cast<std::uintptr_t>(&counter));
+}
+
+// The folder part of a system name, with its trailing "/"; "" for a name without one.
+std::string folderOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// The descriptor's name in /proc, through which a file without a name can be linked into its
+// folder by any process that holds it (linkat with AT_EMPTY_PATH needs a privilege).
+std::string procName(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+}  // namespace
+
 struct TempFile {
     int fd = -1;
-    std::string name;
-    bool renamed = false;
+    std::string folder;  // with its trailing "/", or "" for the working folder
+    std::string name;    // "" while the file has none
+    bool committed = false;
 };
 
-// "<target>.tmpXXXXXX" beside the target; when that name would be too long for the folder,
-// ".tmpXXXXXX" in the same folder.
-TempFile* createTempFileBeside(std::u16string_view target) {
+// Nameless (O_TMPFILE) where the file system supports it and /proc can link it later; else
+// named by the temporary pattern, created anew so that no other file is overwritten. Both get
+// the permissions that a new file gets.
+TempFile* createTempFileBeside(std::u16string_view target, bool allowUnnamed) {
     const std::optional<std::string> targetName = systemName(target);
     if (!targetName) return nullptr;
     TempFile* f = nullptr;
     try {
         f = new TempFile;
-        f->name = *targetName + ".tmpXXXXXX";
-        f->fd = ::mkstemp(f->name.data());
-        if (f->fd < 0 && errno == ENAMETOOLONG) {
-            const std::size_t slash = targetName->rfind('/');
-            f->name =
-                (slash == std::string::npos ? std::string() : targetName->substr(0, slash + 1)) +
-                ".tmpXXXXXX";
-            f->fd = ::mkstemp(f->name.data());
+        f->folder = folderOf(*targetName);
+#ifdef O_TMPFILE
+        if (allowUnnamed) {
+            const std::string folder = f->folder.empty() ? std::string(".") : f->folder;
+            do {
+                f->fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            } while (f->fd < 0 && errno == EINTR);
+            if (f->fd >= 0 && ::access(procName(f->fd).c_str(), F_OK) != 0) {
+                ::close(f->fd);
+                f->fd = -1;
+            }
+        }
+#else
+        (void)allowUnnamed;
+#endif
+        for (int attempt = 0; f->fd < 0 && attempt < 100; ++attempt) {
+            std::string name = f->folder + temp_name::Make<char>(nameSeed());
+            f->fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (f->fd >= 0) {
+                f->name = std::move(name);
+            } else if (errno != EEXIST && errno != EINTR) {
+                break;
+            }
         }
     } catch (const std::bad_alloc&) {
-        if (f && f->fd >= 0) {
-            ::close(f->fd);
-            ::unlink(f->name.c_str());
-        }
-        delete f;
+        discardTempFile(f);
         return nullptr;
     }
     if (f->fd < 0) {
         delete f;
-        return nullptr;
-    }
-    // mkstemp creates the file for its owner only; the reply is a file like any other.
-    if (::fchmod(f->fd, newFileMode()) != 0) {
-        discardTempFile(f);
         return nullptr;
     }
     return f;
@@ -191,24 +221,72 @@ bool flushTempFile(TempFile* f) {
     return r == 0;
 }
 
-bool closeTempFile(TempFile* f) {
+// A nameless file is linked under a temporary name only now, and renamed over the target at
+// once: a kill leaves a named file only in that moment.
+bool commitTempFile(TempFile* f, std::u16string_view target) {
+    const std::optional<std::string> targetName = systemName(target);
+    if (!targetName) return false;
+    try {
+        if (f->name.empty()) {
+            const std::string from = procName(f->fd);
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                std::string name = f->folder + temp_name::Make<char>(nameSeed());
+                if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+                    0) {
+                    f->name = std::move(name);
+                    break;
+                }
+                if (errno != EEXIST && errno != EINTR) return false;
+            }
+            if (f->name.empty()) return false;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     const int r = ::close(f->fd);
     f->fd = -1;  // closed even when close() reports an error
-    return r == 0;
-}
-
-bool renameTempFileOver(TempFile* f, std::u16string_view target) {
-    const std::optional<std::string> targetName = systemName(target);
-    if (!targetName || ::rename(f->name.c_str(), targetName->c_str()) != 0) return false;
-    f->renamed = true;
+    if (r != 0 || ::rename(f->name.c_str(), targetName->c_str()) != 0) return false;
+    f->committed = true;
     return true;
 }
 
 void discardTempFile(TempFile* f) {
     if (!f) return;
     if (f->fd >= 0) ::close(f->fd);
-    if (!f->renamed) ::unlink(f->name.c_str());
+    if (!f->committed && !f->name.empty()) ::unlink(f->name.c_str());
     delete f;
+}
+
+void abandonTempFile(TempFile* f) {
+    if (f->fd >= 0) ::close(f->fd);
+    delete f;
+}
+
+// Regular files of the pattern only, links and folders of such a name are no temporary files;
+// and only those that nothing has written to for over a minute.
+void removeStaleTempFiles(std::u16string_view target) {
+    const std::optional<std::string> targetName = systemName(target);
+    if (!targetName) return;
+    std::string folder;
+    try {
+        folder = folderOf(*targetName);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int dfd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!temp_name::Matches(std::string_view(entry->d_name))) continue;
+        struct stat st;
+        if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (now.tv_sec - st.st_mtim.tv_sec > temp_name::kStaleSeconds)
+            ::unlinkat(dfd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 }  // namespace platform::native

@@ -1,11 +1,15 @@
-// Files on Windows: names go to the wide API; a file is replaced by moving a temporary file over
-// it.
+// Files on Windows: names go to the wide API; a file is replaced by renaming a temporary file
+// over it.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "../Backend.h"
+#include "../TempName.h"
 #include "Wide.h"
 
 namespace platform::native {
@@ -171,51 +175,83 @@ void closeInputFile(InputFile* f) {
     delete f;
 }
 
+namespace {
+
+// Letters for temporary names: a new value on every call, different across processes.
+std::uint64_t nameSeed() {
+    static std::uint64_t counter = 0;
+    LARGE_INTEGER ticks{};
+    QueryPerformanceCounter(&ticks);
+    const std::uint64_t mixed = static_cast<std::uint64_t>(ticks.QuadPart) ^
+                                (std::uint64_t{GetCurrentProcessId()} << 40) ^ (counter++ << 52) ^
+                                (GetTickCount64() << 20);
+    return temp_name::Mix(mixed ^ reinterpret_cast<std::uintptr_t>(&counter));
+}
+
+// The folder part of a name, with its trailing separator; "" for a name without one.
+std::wstring folderOf(const std::wstring& name) {
+    const std::size_t cut = name.find_last_of(L"\\/:");
+    return cut == std::wstring::npos ? std::wstring() : name.substr(0, cut + 1);
+}
+
+bool setDeletePending(HANDLE h, bool pending) {
+    FILE_DISPOSITION_INFO info{};
+    info.DeleteFile = pending ? TRUE : FALSE;
+    return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+// Renames the open file over the target through its handle; the target is replaced.
+bool renameByHandle(HANDLE h, const std::wstring& target) {
+    const std::size_t bytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(bytes);
+    std::memcpy(info->FileName, target.data(), bytes);
+    return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) !=
+           0;
+}
+
+}  // namespace
+
 struct TempFile {
     HANDLE h = INVALID_HANDLE_VALUE;
     std::wstring name;
-    bool renamed = false;
+    bool deletePending = false;  // the system deletes the file when its handle closes
+    bool committed = false;
 };
 
-// "<target>.tmp<number>" beside the target, created anew so that no other file is overwritten;
-// when that name is too long for the system, "~jww<number>.tmp" in the same folder.
-TempFile* createTempFileBeside(std::u16string_view target) {
+// A file of the temporary pattern beside the target, created anew so that no other file is
+// overwritten and shared with no one. Where the file system allows, it is marked for deletion at
+// once: until the mark is cleared on completion, the system deletes it when the handle closes,
+// however the process ends.
+TempFile* createTempFileBeside(std::u16string_view target, bool allowUnnamed) {
     const std::optional<std::wstring> targetName = systemName(target);
     if (!targetName) return nullptr;
     TempFile* f = nullptr;
     try {
         f = new TempFile;
-        const std::size_t cut = targetName->find_last_of(L"\\/:");
-        const std::wstring folder =
-            cut == std::wstring::npos ? std::wstring() : targetName->substr(0, cut + 1);
-        static unsigned counter = 0;
-        const unsigned long long seed =
-            (GetTickCount64() << 20) ^ (ULONGLONG{GetCurrentProcessId()} << 8);
-        const auto create = [f](const std::wstring& name) {
-            f->name = name;
-            f->h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-            return f->h != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : GetLastError();
-        };
+        const std::wstring folder = folderOf(*targetName);
         for (int attempt = 0; attempt < 100 && f->h == INVALID_HANDLE_VALUE; ++attempt) {
-            const std::wstring number = std::to_wstring(seed + counter++);
-            DWORD error = create(*targetName + L".tmp" + number);
-            if (error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_PATH_NOT_FOUND)
-                error = create(folder + L"~jww" + number + L".tmp");
-            if (error != ERROR_SUCCESS && error != ERROR_FILE_EXISTS) break;
+            std::wstring name = folder + temp_name::Make<wchar_t>(nameSeed());
+            f->h = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (f->h != INVALID_HANDLE_VALUE) {
+                f->name = std::move(name);
+            } else if (GetLastError() != ERROR_FILE_EXISTS) {
+                break;
+            }
         }
     } catch (const std::bad_alloc&) {
-        if (f && f->h != INVALID_HANDLE_VALUE) {
-            CloseHandle(f->h);
-            DeleteFileW(f->name.c_str());
-        }
-        delete f;
+        discardTempFile(f);
         return nullptr;
     }
     if (f->h == INVALID_HANDLE_VALUE) {
         delete f;
         return nullptr;
     }
+    f->deletePending = allowUnnamed && setDeletePending(f->h, true);
     return f;
 }
 
@@ -236,27 +272,84 @@ bool flushTempFile(TempFile* f) {
     return FlushFileBuffers(f->h) != 0;
 }
 
-bool closeTempFile(TempFile* f) {
-    const BOOL ok = CloseHandle(f->h);
-    f->h = INVALID_HANDLE_VALUE;  // closed even when CloseHandle reports an error
-    return ok != 0;
-}
-
-// One rename that replaces the target: readers find the old file or the new one, never a part.
-bool renameTempFileOver(TempFile* f, std::u16string_view target) {
+// The mark is cleared and the file renamed over the target through its handle at once: a kill
+// leaves a named file only in that moment. Where renaming by handle is not supported, the file
+// is closed and moved over the target by name. Either rename replaces the target in one step:
+// readers find the old file or the new one, never a part.
+bool commitTempFile(TempFile* f, std::u16string_view target) {
     const std::optional<std::wstring> targetName = systemName(target);
-    if (!targetName || !MoveFileExW(f->name.c_str(), targetName->c_str(),
+    if (!targetName) return false;
+    if (f->deletePending) {
+        if (!setDeletePending(f->h, false)) return false;
+        f->deletePending = false;
+    }
+    bool renamed = false;
+    try {
+        renamed = renameByHandle(f->h, *targetName);
+    } catch (const std::bad_alloc&) {
+    }
+    const BOOL closed = CloseHandle(f->h);
+    f->h = INVALID_HANDLE_VALUE;  // closed even when CloseHandle reports an error
+    if (!renamed) {
+        if (!closed || !MoveFileExW(f->name.c_str(), targetName->c_str(),
                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return false;
-    f->renamed = true;
+            return false;
+    }
+    f->committed = true;
     return true;
 }
 
 void discardTempFile(TempFile* f) {
     if (!f) return;
     if (f->h != INVALID_HANDLE_VALUE) CloseHandle(f->h);
-    if (!f->renamed) DeleteFileW(f->name.c_str());
+    if (!f->committed && !f->name.empty()) DeleteFileW(f->name.c_str());
     delete f;
+}
+
+void abandonTempFile(TempFile* f) {
+    if (f->h != INVALID_HANDLE_VALUE) CloseHandle(f->h);
+    delete f;
+}
+
+// Files of the pattern only, not folders or links of such a name, and only those that nothing
+// has written to for over a minute.
+void removeStaleTempFiles(std::u16string_view target) {
+    const std::optional<std::wstring> targetName = systemName(target);
+    if (!targetName) return;
+    std::wstring folder, pattern;
+    try {
+        folder = folderOf(*targetName);
+        pattern = folder;
+        pattern.append(temp_name::kPrefix.begin(), temp_name::kPrefix.end());
+        pattern += L'*';
+        pattern.append(temp_name::kSuffix.begin(), temp_name::kSuffix.end());
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return;
+    const auto ticks = [](const FILETIME& t) {  // 100 ns since 1601
+        return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime;
+    };
+    constexpr auto kStaleTicks = static_cast<std::uint64_t>(temp_name::kStaleSeconds) * 10'000'000;
+    FILETIME nowTime;
+    GetSystemTimeAsFileTime(&nowTime);
+    const std::uint64_t now = ticks(nowTime);
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        // The search also matches short 8.3 names; the long name must have the form itself.
+        if (!temp_name::Matches(std::wstring_view(found.cFileName))) continue;
+        const std::uint64_t written = ticks(found.ftLastWriteTime);
+        if (now <= written || now - written <= kStaleTicks) continue;
+        try {
+            DeleteFileW((folder + found.cFileName).c_str());
+        } catch (const std::bad_alloc&) {
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 }  // namespace platform::native

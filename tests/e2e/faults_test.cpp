@@ -6,6 +6,7 @@
 #include <windows.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,33 @@ TEST(Faults, PositionFileThatIsAFolder) {
     EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), kReply);  // the reply is still written
     EXPECT_TRUE(fs::is_directory(folder / "CentreLine.dat"));
     EXPECT_EQ(Left(folder), (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT"}));
+}
+
+// Temporary files that killed runs left behind: the next run removes those of the program's own
+// pattern that nothing has written to for over a minute, and nothing else.
+TEST(Faults, NextRunRemovesStaleTemporaryFiles) {
+    TempDir scratch;
+    const fs::path folder = scratch.path() / "tool";
+    fs::create_directories(folder);
+    WriteBytes(folder / "JWC_TEMP.TXT", kHandover);
+    const auto twoMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    const std::vector<std::string> stale = {"~jwwgaibu-0a1b2c3d.tmp", "~jwwgaibu-zz9zz9zz.tmp"};
+    // Names like it but not of the pattern: another length, capitals, the target's name first.
+    const std::vector<std::string> similar = {"~jwwgaibu-0a1b2c3.tmp", "~jwwgaibu-QRSTUVWX.tmp",
+                                              "JWC_TEMP.TXT.tmp0a1b2c"};
+    for (const auto* names : {&stale, &similar}) {
+        for (const std::string& name : *names) {
+            WriteBytes(folder / name, "lg0\r\nly");
+            fs::last_write_time(folder / name, twoMinutesAgo);
+        }
+    }
+    WriteBytes(folder / "~jwwgaibu-fresh000.tmp", "lg0\r\nly");  // another run is writing it
+    EXPECT_EQ(e2e::RunIn(folder), 0);
+    EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), kReply);
+    EXPECT_EQ(Left(folder),
+              (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp0a1b2c",
+                                        "~jwwgaibu-0a1b2c3.tmp", "~jwwgaibu-QRSTUVWX.tmp",
+                                        "~jwwgaibu-fresh000.tmp"}));
 }
 
 #ifdef _WIN32

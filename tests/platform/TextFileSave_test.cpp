@@ -1,6 +1,7 @@
 // Saving text files: exact bytes per encoding, and the replacement of a file in one step.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -97,16 +98,24 @@ class SaveTextLinesTest : public ::testing::Test {
     std::string original_ = kBom8 + "hk 1\r\n" + std::string(1000, 'x') + "\r\n";
 };
 
+// With a temporary file that has no name until it is complete, and with a named one.
 TEST_F(SaveTextLinesTest, ReplacesAnExistingFileAsANewFile) {
-    WriteBytes(PathOf(file_), original_);
     const fs::path reference = dir_.path() / "reference";
     WriteBytes(reference, "");  // created with the permissions that a new file gets
-
-    const Lines hq = {u"hq"};
-    ASSERT_TRUE(platform::SaveTextLines(file_, hq, SaveEncoding::Utf8Bom));
-    EXPECT_EQ(ReadBytes(PathOf(file_)), kBom8 + "hq\r\n");
-    EXPECT_EQ(fs::status(PathOf(file_)).permissions(), fs::status(reference).permissions());
-    EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"JWC_TEMP.TXT", "reference"}));
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+        WriteBytes(PathOf(file_), original_);
+        platform::FileFaults faults;
+        faults.namedTempFile = named;
+        platform::SetFileFaultsForTesting(&faults);
+        const Lines hq = {u"hq"};
+        const bool saved = platform::SaveTextLines(file_, hq, SaveEncoding::Utf8Bom);
+        platform::SetFileFaultsForTesting(nullptr);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(ReadBytes(PathOf(file_)), kBom8 + "hq\r\n");
+        EXPECT_EQ(fs::status(PathOf(file_)).permissions(), fs::status(reference).permissions());
+        EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"JWC_TEMP.TXT", "reference"}));
+    }
 }
 
 TEST_F(SaveTextLinesTest, MissingFolderCreatesNothing) {
@@ -121,7 +130,7 @@ TEST_F(SaveTextLinesTest, FailedStepsLeaveTheTargetUntouched) {
         const char* name;
         platform::FileFaults faults;
     };
-    std::vector<Case> cases(4);
+    std::vector<Case> cases(7);
     cases[0] = {"create fails", {}};
     cases[0].faults.failCreate = true;
     cases[1] = {"disk full after a few bytes", {}};
@@ -130,6 +139,11 @@ TEST_F(SaveTextLinesTest, FailedStepsLeaveTheTargetUntouched) {
     cases[2].faults.failFlush = true;
     cases[3] = {"rename fails", {}};
     cases[3].faults.failRename = true;
+    // The same with a temporary file that has a name from the start.
+    for (int i = 1; i <= 3; ++i) {
+        cases[3 + i] = cases[i];
+        cases[3 + i].faults.namedTempFile = true;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(PathOf(file_), original_);
@@ -139,6 +153,96 @@ TEST_F(SaveTextLinesTest, FailedStepsLeaveTheTargetUntouched) {
         EXPECT_FALSE(saved);
         EXPECT_EQ(ReadBytes(PathOf(file_)), original_);
         EXPECT_EQ(NamesIn(dir_.path()), std::set<std::string>{"JWC_TEMP.TXT"});
+    }
+}
+
+// A process killed while it writes: the target keeps what it held, and where the system lets
+// the temporary file go without a name until it is complete (Linux, Windows), nothing else
+// stays. Without that, the complete temporary file stays under a name of the pattern.
+TEST_F(SaveTextLinesTest, AKilledWriteLeavesNoHalfWrittenFile) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+        WriteBytes(PathOf(file_), original_);
+        platform::FileFaults faults;
+        faults.namedTempFile = named;
+        faults.killedBeforeRename = true;
+        platform::SetFileFaultsForTesting(&faults);
+        EXPECT_FALSE(platform::SaveTextLines(file_, reply_, SaveEncoding::Utf8Bom));
+        platform::SetFileFaultsForTesting(nullptr);
+        EXPECT_EQ(ReadBytes(PathOf(file_)), original_);
+        std::set<std::string> names = NamesIn(dir_.path());
+        EXPECT_EQ(names.erase("JWC_TEMP.TXT"), 1u);
+        if (!named) {
+            EXPECT_TRUE(names.empty());
+            continue;
+        }
+        ASSERT_EQ(names.size(), 1u);
+        const std::string left = *names.begin();
+        EXPECT_TRUE(left.size() == 22 && left.rfind("~jwwgaibu-", 0) == 0 &&
+                    left.substr(18) == ".tmp")
+            << left;
+        EXPECT_EQ(ReadBytes(dir_.path() / left),
+                  platform::EncodeTextLines(reply_, SaveEncoding::Utf8Bom));
+        // The next write removes it once it is over a minute old.
+        const Lines hq = {u"hq"};
+        ASSERT_TRUE(platform::SaveTextLines(file_, hq, SaveEncoding::Utf8Bom));
+        EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"JWC_TEMP.TXT", left}));
+        fs::last_write_time(dir_.path() / left,
+                            fs::file_time_type::clock::now() - std::chrono::minutes(2));
+        ASSERT_TRUE(platform::SaveTextLines(file_, hq, SaveEncoding::Utf8Bom));
+        EXPECT_EQ(NamesIn(dir_.path()), std::set<std::string>{"JWC_TEMP.TXT"});
+    }
+}
+
+// Each write removes the temporary files of the pattern in the target's folder that nothing has
+// written to for over a minute, even a write that fails (a full disk gets its room back), and
+// nothing else: not a fresh one, another write's that is under way; not a name that merely
+// looks alike, a folder or a link of such a name, or a stale one in another folder.
+TEST(TemporaryFiles, WritesRemoveStaleOnesAndNothingElse) {
+    const Lines reply = {u"hq"};
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "failing write" : "write");
+        TempDir dir;
+        const fs::path folder = dir.path();
+        const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+        const auto make = [&](const std::string& name, bool stale) {
+            WriteBytes(folder / name, "lg0\r\n");
+            if (stale) fs::last_write_time(folder / name, old);
+        };
+        make("~jwwgaibu-00000000.tmp", true);
+        make("~jwwgaibu-9azq0k1m.tmp", true);
+        make("~jwwgaibu-freshone.tmp", false);
+        const std::set<std::string> similar = {
+            "~jwwgaibu-0000000.tmp",  "~jwwgaibu-000000000.tmp", "~jwwgaibu-ABCDEFGH.tmp",
+            "~jwwgaibu-0000-000.tmp", "~jwwgaibu-00000000.tmpx", "x~jwwgaibu-00000000.tmp",
+            "~jwwgaibu-22222222.TMP", "JWC_TEMP.TXT.tmpA1b2C3",  "~jww00000000.tmp"};
+        for (const std::string& name : similar)
+            make(name, true);
+        fs::create_directory(folder / "~jwwgaibu-afolder0.tmp");
+        std::error_code unset;  // Windows's runtime sets no times of folders
+        fs::last_write_time(folder / "~jwwgaibu-afolder0.tmp", old, unset);
+        fs::create_directory(folder / "sub");
+        make("sub/~jwwgaibu-11111111.tmp", true);
+        // Symbolic links need rights that not every system grants.
+        std::error_code linkError;
+        make("link.target", true);
+        fs::create_symlink(folder / "link.target", folder / "~jwwgaibu-alink000.tmp", linkError);
+        const bool linked = !linkError;
+
+        platform::FileFaults faults;
+        faults.failWriteAfter = 1;
+        platform::SetFileFaultsForTesting(failing ? &faults : nullptr);
+        const bool saved =
+            platform::SaveTextLines(PathText(folder / "JWC_TEMP.TXT"), reply, SaveEncoding::Ansi);
+        platform::SetFileFaultsForTesting(nullptr);
+        EXPECT_EQ(saved, !failing);
+
+        std::set<std::string> expected = similar;
+        expected.insert({"~jwwgaibu-freshone.tmp", "~jwwgaibu-afolder0.tmp", "sub", "link.target"});
+        if (!failing) expected.insert("JWC_TEMP.TXT");
+        if (linked) expected.insert("~jwwgaibu-alink000.tmp");
+        EXPECT_EQ(NamesIn(folder), expected);
+        EXPECT_TRUE(fs::exists(folder / "sub/~jwwgaibu-11111111.tmp"));
     }
 }
 
