@@ -63,7 +63,8 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path);
 // name until it is complete where the system allows (Linux's O_TMPFILE; on Windows it is marked
 // for deletion until then), else a name "~jwwgaibu-XXXXXXXX.tmp"; each call first removes the
 // files of that pattern in the folder that have not been written for over a minute, which only
-// a process killed while writing leaves.
+// a process killed while writing leaves. A write past a file-size limit fails like one on a full
+// disk; it raises no signal.
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes);
 
 // Faults that tests can inject into the file operations above, where the machine cannot produce

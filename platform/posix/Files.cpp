@@ -1,6 +1,8 @@
 // Files on POSIX: names are UTF-8, a file is replaced by renaming a temporary file over it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -121,6 +123,43 @@ void closeInputFile(InputFile* f) {
 
 namespace {
 
+// A write past the process's file-size limit (RLIMIT_FSIZE) raises SIGXFSZ, whose default
+// action ends the process. While a temporary file is written the signal is held back in the
+// calling thread, so that such a write fails with EFBIG like one on a full disk; a signal that
+// the write raised is taken before the thread's signal mask is put back. The process's signal
+// dispositions and its other threads are left alone.
+class FileSizeSignalHeld {
+  public:
+    FileSizeSignalHeld() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGXFSZ);
+        held_ = ::pthread_sigmask(SIG_BLOCK, &set_, &before_) == 0;
+        pendingBefore_ = held_ && pending();
+    }
+    ~FileSizeSignalHeld() {
+        if (!held_) return;
+        // One that was pending before belongs to someone else and stays.
+        if (!pendingBefore_ && pending()) {
+            const timespec now{0, 0};
+            while (::sigtimedwait(&set_, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+
+  private:
+    static bool pending() {
+        sigset_t set;
+        return ::sigpending(&set) == 0 && sigismember(&set, SIGXFSZ) == 1;
+    }
+    sigset_t set_;
+    sigset_t before_;
+    bool held_ = false;
+    bool pendingBefore_ = false;
+};
+
 // Letters for temporary names: a new value on every call, different across processes.
 std::uint64_t nameSeed() {
     static std::uint64_t counter = 0;
@@ -198,6 +237,7 @@ TempFile* createTempFileBeside(std::u16string_view target, bool allowUnnamed) {
 }
 
 bool writeTempFile(TempFile* f, std::string_view bytes) {
+    const FileSizeSignalHeld held;
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {

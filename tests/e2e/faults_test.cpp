@@ -7,6 +7,7 @@
 #endif
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,36 @@ TEST(Faults, UnreadableHandOverFile) {
     EXPECT_TRUE(fs::is_symlink(folder / "JWC_TEMP.TXT"));  // no reply: the host's file stays
     EXPECT_EQ(ReadBytes(folder / "CentreLine.dat"), kPosition);
     EXPECT_EQ(Left(folder), (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT"}));
+}
+
+// A limit on the size of the files that the program may write (ulimit -f): a write past it
+// fails as on a full disk instead of ending the program, and the run still ends normally. The
+// reply cannot be written, so the host's file is deleted, lest the host carry out its own
+// records; no temporary file stays.
+TEST(Faults, FileSizeLimit) {
+    struct Case {
+        const char* name;
+        std::uint64_t limit;
+        std::vector<std::string> left;
+    };
+    // The window position (11 bytes) fits under the second limit, the reply does not.
+    const Case cases[] = {{"no byte", 0, {}}, {"16 bytes", 16, {"CentreLine.dat"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path folder = scratch.path() / "tool";
+        fs::create_directories(folder);
+        WriteBytes(folder / "JWC_TEMP.TXT", kHandover);
+        const fs::path program = folder / e2e::Program().filename();
+        fs::copy_file(e2e::Program(), program);
+        EXPECT_EQ(
+            testing_support::RunProgram(program, scratch.path(), {{"LC_ALL", "C.UTF-8"}}, c.limit),
+            0);
+        EXPECT_EQ(Left(folder), c.left);
+        if (!c.left.empty()) {
+            EXPECT_EQ(ReadBytes(folder / "CentreLine.dat"), kPosition);
+        }
+    }
 }
 
 // A small file system of its own for the program's folder, where this machine lets the tests

@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,8 @@ namespace testing_support {
 
 #ifdef _WIN32
 int RunProgram(const std::filesystem::path& program, const std::filesystem::path& cwd,
-               const std::vector<std::pair<std::string, std::string>>& env) {
+               const std::vector<std::pair<std::string, std::string>>& env,
+               std::optional<std::uint64_t>) {
     for (const auto& [name, value] : env)
         SetEnvironmentVariableA(name.c_str(), value.c_str());
     std::wstring cmd = L"\"" + program.wstring() + L"\"";
@@ -32,12 +34,18 @@ int RunProgram(const std::filesystem::path& program, const std::filesystem::path
 }
 #else
 int RunProgram(const std::filesystem::path& program, const std::filesystem::path& cwd,
-               const std::vector<std::pair<std::string, std::string>>& env) {
+               const std::vector<std::pair<std::string, std::string>>& env,
+               std::optional<std::uint64_t> fileSizeLimit) {
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         for (const auto& [name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
+        if (fileSizeLimit) {
+            const rlimit limit{static_cast<rlim_t>(*fileSizeLimit),
+                               static_cast<rlim_t>(*fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
         if (chdir(cwd.c_str()) != 0) _exit(127);
         const std::string path = program.string();
         char* argv[] = {const_cast<char*>(path.c_str()), nullptr};

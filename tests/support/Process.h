@@ -1,7 +1,9 @@
 // Running a program as the host does: a given working folder and environment, waiting for it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,8 +11,11 @@
 namespace testing_support {
 
 // Runs `program` with the variables in `env` added to the environment and `cwd` as its working
-// folder; returns its exit code, or -1 when it could not be started or did not exit normally.
+// folder; returns its exit code, or -1 when it could not be started or did not exit normally
+// (killed by a signal, say). `fileSizeLimit` gives the program a limit on the size of the files
+// it writes (RLIMIT_FSIZE, POSIX only; Windows has no such limit).
 int RunProgram(const std::filesystem::path& program, const std::filesystem::path& cwd,
-               const std::vector<std::pair<std::string, std::string>>& env = {});
+               const std::vector<std::pair<std::string, std::string>>& env = {},
+               std::optional<std::uint64_t> fileSizeLimit = std::nullopt);
 
 }  // namespace testing_support

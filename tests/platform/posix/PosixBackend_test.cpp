@@ -1,8 +1,12 @@
 // The POSIX backend: character sets of locales, the ANSI code page taken from the environment,
-// system files, and names that POSIX cannot take.
+// system files, names that POSIX cannot take, and the limit on the size of written files.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -172,6 +176,59 @@ TEST(SystemNames, NamesWithoutAPosixFormAreRejected) {
     }
     EXPECT_EQ(ReadBytes(dir.path() / "a"), "x");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+volatile std::sig_atomic_t g_fileSizeSignals = 0;
+
+void CountFileSizeSignal(int) {
+    g_fileSizeSignals = g_fileSizeSignals + 1;
+}
+
+// A write past the process's file-size limit (ulimit -f) fails as on a full disk, with nothing
+// left behind. No SIGXFSZ reaches the tool that called it, which must not end for it; the
+// tool's own handler and signal mask stay as they were.
+TEST(FileSizeLimit, AWritePastItFailsWithoutASignal) {
+    TempDir dir;
+    const std::u16string file = dir.file(u"JWC_TEMP.TXT");
+    const std::vector<std::u16string> reply = {u"lg0", u"0 0 10 0", u"h#angle"};
+    struct sigaction counting = {}, before = {};
+    counting.sa_handler = CountFileSizeSignal;
+    sigemptyset(&counting.sa_mask);
+    ASSERT_EQ(sigaction(SIGXFSZ, &counting, &before), 0);
+    sigset_t maskBefore;
+    pthread_sigmask(SIG_SETMASK, nullptr, &maskBefore);
+    rlimit normal;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    for (const rlim_t size : {rlim_t{0}, rlim_t{5}}) {
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (named ? " bytes, named" : " bytes, unnamed"));
+            WriteBytes(PathOf(file), "hk 0\r\n");
+            platform::FileFaults faults;
+            faults.namedTempFile = named;
+            platform::SetFileFaultsForTesting(&faults);
+            rlimit small = normal;
+            small.rlim_cur = size;
+            const bool limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
+            const bool saved =
+                platform::SaveTextLines(file, reply, platform::SaveEncoding::Utf8Bom);
+            setrlimit(RLIMIT_FSIZE, &normal);
+            platform::SetFileFaultsForTesting(nullptr);
+            ASSERT_TRUE(limited);
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(ReadBytes(PathOf(file)), "hk 0\r\n");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+        }
+    }
+    EXPECT_EQ(g_fileSizeSignals, 0);
+    sigset_t maskAfter, pending;
+    pthread_sigmask(SIG_SETMASK, nullptr, &maskAfter);
+    EXPECT_EQ(sigismember(&maskAfter, SIGXFSZ), sigismember(&maskBefore, SIGXFSZ));
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGXFSZ), 0);
+    struct sigaction after = {};
+    sigaction(SIGXFSZ, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, &CountFileSizeSignal);
+    sigaction(SIGXFSZ, &before, nullptr);
 }
 
 }  // namespace
