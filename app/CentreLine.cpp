@@ -1,5 +1,6 @@
 #include "CentreLine.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "util/MyFunc.h"
@@ -79,14 +80,19 @@ std::u16string AngleComment(double ang) {
     return u"角度：" + TrimZeros(FloatToFixed(8, ang * 180 / kPi)) + u"°";
 }
 
+// Coordinates beyond the range of a double (1e400, say) read as infinities, and the
+// construction then gives infinities or NaNs. Such a line cannot be drawn nor its angle written:
+// no reply is written, and the host's file stays as with fewer than two segments.
 void DrawCentreLine(JwwGaibu::TJGdata& jg, const std::u16string& appPath) {
     if (jg.EntLineN < 2 || jg.EntLine.size() < 2) return;
+    const CentreLineGeometry g = ComputeCentreLine(jg);
+    for (double v : {g.sx, g.sy, g.ex, g.ey, g.ang})
+        if (!std::isfinite(v)) return;
     jg.S_LGrp(jg.CurLGrp);
     jg.S_Lay(jg.CurLay);
     jg.S_Col(jg.CurCol, 0);
     jg.S_Ltp(jg.CurLtp, 0);
     jg.S_Wid(jg.CurWid);
-    const CentreLineGeometry g = ComputeCentreLine(jg);
     jg.S_Line(g.sx, g.sy, g.ex, g.ey);
     jg.S_Comment(AngleComment(g.ang));
     jg.SaveTempFile(appPath + u"JWC_TEMP.TXT");

@@ -24,5 +24,6 @@ CentreLineGeometry ComputeCentreLine(const JwwGaibu::TJGdata& jg);
 std::u16string AngleComment(double ang);
 
 // Writes the reply into jg (the host's current attributes, the centre line, its angle as a
-// comment) and saves it over appPath + "JWC_TEMP.TXT". Does nothing with fewer than two segments.
+// comment) and saves it over appPath + "JWC_TEMP.TXT". Does nothing with fewer than two segments,
+// or when the line's end points or its angle are not finite.
 void DrawCentreLine(JwwGaibu::TJGdata& jg, const std::u16string& appPath);

@@ -1,5 +1,6 @@
 // Appending entities in memory: working attributes for the next entities, and the entities
-// themselves, tested as the entity commands test them, so that the write-back can send them all.
+// themselves, tested as the entity commands test them, so that the write-back can send them all:
+// an entity with a value that is not finite is not appended either.
 #include "AppendEntity.h"
 #include "JwwGaibu.h"
 #include "Tolerance.h"
@@ -110,7 +111,7 @@ void TJGdata::A_Attr(std::int32_t att) {
 // Unlike reading, appending leaves w_Attr and w_IPNo as they are.
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-    if (Coincide(ax1, ay1, ax2, ay2)) return;
+    if (AnyNonFinite({ax1, ay1, ax2, ay2}) || Coincide(ax1, ay1, ax2, ay2)) return;
     TJwwEntLine& e = AppendEntity(EntLine, EntLineN, kLine);
     e.CrvNo = 0;
     e.x1 = ax1;
@@ -120,6 +121,7 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
+    if (AnyNonFinite({ax, ay})) return;
     TJwwEntPnt& e = AppendEntity(EntPnt, EntPntN, kPoint);
     e.px = ax;
     e.py = ay;
@@ -127,6 +129,7 @@ void TJGdata::A_Ten(double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, std::int32_t acod) {
+    if (AnyNonFinite({ax, ay, abai, aang})) return;
     TJwwEntMark& e = AppendEntity(EntMark, EntMarkN, kMark);
     e.px = ax;
     e.py = ay;
@@ -137,7 +140,7 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, std::int32_
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-    if (NoRadius(ar)) return;
+    if (AnyNonFinite({ax, ay, ar}) || NoRadius(ar)) return;
     TJwwEntCircle& e = AppendEntity(EntCirc, EntCircN, kCircle);
     e.cx = ax;
     e.cy = ay;
@@ -147,7 +150,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 // Unlike the arc command, a zero flattening becomes 1 and the arc is kept.
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-    if (NoRadius(ar)) return;
+    if (AnyNonFinite({ax, ay, ar, asa, aea, ah, aka}) || NoRadius(ar)) return;
     TJwwEntArc& e = AppendEntity(EntArc, EntArcN, kArc);
     e.cx = ax;
     e.cy = ay;
@@ -161,7 +164,9 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      std::u16string_view am) {
     if (ano < 0 || ano > 9) ano = 0;
-    if (ZeroVector(ax2, ay2) || MyFunc::StripBlanks(am).empty()) return;
+    if (AnyNonFinite({ax1, ay1, ax2, ay2}) || ZeroVector(ax2, ay2) ||
+        MyFunc::StripBlanks(am).empty())
+        return;
     TJwwEntText& t = AppendEntity(EntText, EntTextN, kText);
     t.no = ano;
     fillText(t, ax1, ay1, ax2, ay2, am);
@@ -169,10 +174,15 @@ void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, doubl
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, std::u16string_view m) {
-    if (Coincide(lx1, ly1, lx2, ly2) || ZeroVector(tx2, ty2)) return;
+    if (AnyNonFinite({lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2}) || Coincide(lx1, ly1, lx2, ly2) ||
+        ZeroVector(tx2, ty2))
+        return;
     std::u16string text(m);
-    if (MyFunc::StripBlanks(m).empty())
-        text = MyFunc::FloatToText(RoundedLength(MyFunc::PointDistance(lx1, ly1, lx2, ly2)));
+    if (MyFunc::StripBlanks(m).empty()) {
+        const double length = RoundedLength(MyFunc::PointDistance(lx1, ly1, lx2, ly2));
+        if (AnyNonFinite({length})) return;  // its square overflows a double
+        text = MyFunc::FloatToText(length);
+    }
     TJwwEntDim& d = AppendEntity(EntDim, EntDimN, kDim);
     GetCurAttr(d.lin.att);
     d.lin.CrvNo = 0;
@@ -186,20 +196,22 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-    if (Coincide(ax1, ay1, ax2, ay2)) return;
+    if (AnyNonFinite({ax1, ay1, ax2, ay2}) || Coincide(ax1, ay1, ax2, ay2)) return;
     appendSolid(ax1, ay1, ax2, ay2);
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-    if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
-        Coincide(ax3, ay3, ax1, ay1))
+    if (AnyNonFinite({ax1, ay1, ax2, ay2, ax3, ay3}) || Coincide(ax1, ay1, ax2, ay2) ||
+        Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1))
         return;
     appendSolid(ax1, ay1, ax2, ay2, ax3, ay3);
 }
 
-// A quadrilateral with two coinciding corners is kept as a triangle, or not at all.
+// A quadrilateral with two coinciding corners is kept as a triangle, or not at all; one with a
+// corner that is not finite not at all, as the four-point solid command leaves it out.
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
+    if (AnyNonFinite({ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4})) return;
     if (Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
     if (Coincide(ax1, ay1, ax3, ay3)) return;
     if (Coincide(ax1, ay1, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
@@ -226,7 +238,8 @@ void fillCircular(T& e, std::int32_t color, double ax, double ay, double ar, dou
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, std::int32_t acod) {
-    if (NoRadius(ar) || ZeroFactor(ah) || !(acod == 100 || acod == 5 || acod == 0 || acod == -1))
+    if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada}) || NoRadius(ar) || ZeroFactor(ah) ||
+        !(acod == 100 || acod == 5 || acod == 0 || acod == -1))
         return;
     TJwwEntSldC& e = AppendEntity(EntSldC, EntSldCN, kSolidC);
     fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
@@ -235,7 +248,9 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, std::int32_t acod) {
-    if (NoRadius(ar) || ZeroFactor(ah) || !(acod == 100 || acod == 0)) return;
+    if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada}) || NoRadius(ar) || ZeroFactor(ah) ||
+        !(acod == 100 || acod == 0))
+        return;
     TJwwEntSldC& e = AppendEntity(EntSldE, EntSldEN, kSolidE);
     fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.fl = acod;
@@ -243,7 +258,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    if (RingDegenerate(ar, ah, ari)) return;
+    if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada, ari}) || RingDegenerate(ar, ah, ari)) return;
     TJwwEntSldD& e = AppendEntity(EntSldO, EntSldON, kSolidO);
     fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.ri = ari;
@@ -251,7 +266,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    if (RingDegenerate(ar, ah, ari)) return;
+    if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada, ari}) || RingDegenerate(ar, ah, ari)) return;
     TJwwEntSldD& e = AppendEntity(EntSldG, EntSldGN, kSolidG);
     fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.ri = ari;

@@ -1,5 +1,6 @@
 // Entity commands: one reply line per entity (three for a dimension, a bracketed group for a
-// polyline). Entities the host cannot draw are left out.
+// polyline). Entities the host cannot draw are left out, and so is every entity with a value
+// that is not finite: no reply line carries an infinity or a NaN.
 #include "JwwGaibu.h"
 #include "ReplyLine.h"
 #include "Tolerance.h"
@@ -27,7 +28,7 @@ bool hasVisibleCharacter(std::u16string_view m) {
 
 // A line of four values without a key: the host takes any such line for a segment.
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-    if (Coincide(x1, y1, x2, y2)) return;
+    if (AnyNonFinite({x1, y1, x2, y2}) || Coincide(x1, y1, x2, y2)) return;
     line_.clear();
     MyFunc::appendFloatText(line_, x1);
     real(line_, y1);
@@ -74,6 +75,7 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 }
 
 void TJGdata::S_Ten(double x, double y) {
+    if (AnyNonFinite({x, y})) return;
     line_.assign(u"pt");
     real(line_, x);
     real(line_, y);
@@ -81,6 +83,7 @@ void TJGdata::S_Ten(double x, double y) {
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, std::int32_t cod) {
+    if (AnyNonFinite({x, y, bai, ang})) return;
     if (cod < -7 || cod > 11) cod = -3;
     line_.assign(u"pt");
     real(line_, x);
@@ -92,7 +95,7 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, std::int32_t co
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-    if (NoRadius(r)) return;
+    if (AnyNonFinite({x, y, r}) || NoRadius(r)) return;
     line_.assign(u"ci");
     real(line_, x);
     real(line_, y);
@@ -101,7 +104,7 @@ void TJGdata::S_Circle(double x, double y, double r) {
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-    if (NoRadius(r) || ZeroFactor(h)) return;
+    if (AnyNonFinite({x, y, r, sa, ea, h, ka}) || NoRadius(r) || ZeroFactor(h)) return;
     line_.assign(u"ci");
     for (double v : {x, y, r, sa, ea, h, ka})
         real(line_, v);
@@ -111,7 +114,7 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 // (x2, y2) is the text's direction vector; the text follows a double quote, blanks and all.
 void TJGdata::S_Text(std::int32_t no, double x1, double y1, double x2, double y2,
                      std::u16string_view m) {
-    if (ZeroVector(x2, y2) || !hasVisibleCharacter(m)) return;
+    if (AnyNonFinite({x1, y1, x2, y2}) || ZeroVector(x2, y2) || !hasVisibleCharacter(m)) return;
     line_.assign(textKey(no));
     for (double v : {x1, y1, x2, y2})
         real(line_, v);
@@ -120,25 +123,31 @@ void TJGdata::S_Text(std::int32_t no, double x1, double y1, double x2, double y2
     SendMem(line_);
 }
 
-// "msg", the measuring line, and its text as a "cs" line; without a visible text the length.
+// "msg", the measuring line, and its text as a "cs" line; without a visible text the length,
+// and then nothing when the length comes out infinite (its square overflows a double).
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, std::u16string_view m) {
-    if (Coincide(lx1, ly1, lx2, ly2) || ZeroVector(tx2, ty2)) return;
+    if (AnyNonFinite({lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2}) || Coincide(lx1, ly1, lx2, ly2) ||
+        ZeroVector(tx2, ty2))
+        return;
+    const bool given = hasVisibleCharacter(m);
+    const double length = given ? 0 : RoundedLength(MyFunc::PointDistance(lx1, ly1, lx2, ly2));
+    if (AnyNonFinite({length})) return;
     SendMem(u"msg");
     S_Line(lx1, ly1, lx2, ly2);
     line_.assign(u"cs");
     for (double v : {tx1, ty1, tx2, ty2})
         real(line_, v);
     line_.append(u" \"");
-    if (hasVisibleCharacter(m))
+    if (given)
         line_.append(m);
     else
-        MyFunc::appendFloatText(line_, RoundedLength(MyFunc::PointDistance(lx1, ly1, lx2, ly2)));
+        MyFunc::appendFloatText(line_, length);
     SendMem(line_);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-    if (Coincide(x1, y1, x2, y2)) return;
+    if (AnyNonFinite({x1, y1, x2, y2}) || Coincide(x1, y1, x2, y2)) return;
     line_.assign(u"sl");
     for (double v : {x1, y1, x2, y2})
         real(line_, v);
@@ -146,7 +155,9 @@ void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-    if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+    if (AnyNonFinite({x1, y1, x2, y2, x3, y3}) || Coincide(x1, y1, x2, y2) ||
+        Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1))
+        return;
     line_.assign(u"sl");
     for (double v : {x1, y1, x2, y2, x3, y3})
         real(line_, v);
@@ -154,9 +165,11 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
 }
 
 // A quadrilateral with two coinciding corners becomes a triangle, or nothing when the remaining
-// corners would only form a line.
+// corners would only form a line. A corner that is not finite coincides with no other, so every
+// reduction would keep it: such a solid is left out whole.
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
+    if (AnyNonFinite({x1, y1, x2, y2, x3, y3, x4, y4})) return;
     if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
     if (Coincide(x3, y3, x1, y1)) return;
     if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
@@ -179,7 +192,9 @@ bool codeIn(std::int32_t cod, std::initializer_list<std::int32_t> allowed) {
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        std::int32_t cod) {
-    if (NoRadius(r) || ZeroFactor(h) || !codeIn(cod, {-1, 0, 5, 100})) return;
+    if (AnyNonFinite({x, y, r, h, ka, sa, da}) || NoRadius(r) || ZeroFactor(h) ||
+        !codeIn(cod, {-1, 0, 5, 100}))
+        return;
     line_.assign(u"sc");
     for (double v : {x, y, r, h, ka, sa, da})
         real(line_, v);
@@ -189,7 +204,9 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        std::int32_t cod) {
-    if (NoRadius(r) || ZeroFactor(h) || !codeIn(cod, {0, 100})) return;
+    if (AnyNonFinite({x, y, r, h, ka, sa, da}) || NoRadius(r) || ZeroFactor(h) ||
+        !codeIn(cod, {0, 100}))
+        return;
     line_.assign(u"se");
     for (double v : {x, y, r, h, ka, sa, da})
         real(line_, v);
@@ -199,7 +216,7 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-    if (RingDegenerate(r, h, ri)) return;
+    if (AnyNonFinite({x, y, r, h, ka, sa, da, ri}) || RingDegenerate(r, h, ri)) return;
     line_.assign(u"so");
     for (double v : {x, y, r, h, ka, sa, da, ri})
         real(line_, v);
@@ -208,7 +225,7 @@ void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-    if (RingDegenerate(r, h, ri)) return;
+    if (AnyNonFinite({x, y, r, h, ka, sa, da, ri}) || RingDegenerate(r, h, ri)) return;
     line_.assign(u"sg");
     for (double v : {x, y, r, h, ka, sa, da, ri})
         real(line_, v);

@@ -6,6 +6,7 @@
 #include "Growth.h"
 #include "JwwGaibu.h"
 #include "ReplyLine.h"
+#include "Tolerance.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"
 
@@ -32,7 +33,9 @@ void TJGdata::S_Comment(std::u16string_view s) {
     SendMem(line_);
 }
 
+// Nothing when a corner is not finite: the host cannot take such a value.
 void TJGdata::S_Area() {
+    if (tolerance::AnyNonFinite({AreaX1, AreaY1, AreaX2, AreaY2})) return;
     line_.assign(u"hn");
     reply_line::real(line_, AreaX1);
     reply_line::real(line_, AreaY1);

@@ -1,7 +1,9 @@
-// The tolerances of the entity commands and appenders, in drawing units.
+// The tolerances of the entity commands and appenders, in drawing units, and the test for values
+// that no reply may carry.
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 
 namespace JwwGaibu::tolerance {
 
@@ -27,6 +29,14 @@ inline bool ZeroFactor(double v) {
 // A ring needs an inner radius above the tolerance and clearly inside the outer one.
 inline bool RingDegenerate(double r, double h, double ri) {
     return NoRadius(r) || ri <= kEps || ri >= r - kEps || ZeroFactor(h);
+}
+
+// True when a value is an infinity or not a number, as a number beyond the range of a double
+// reads: the host cannot take it, so an entity with one is left out like a degenerate one.
+inline bool AnyNonFinite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return true;
+    return false;
 }
 
 // The length of a dimension line rounded to a multiple of the tolerance, its default text.

@@ -219,4 +219,46 @@ TEST(CentreLine, NoSegmentWhenStartAndEndProjectToOnePoint) {
     EXPECT_EQ(lines, want);
 }
 
+// Coordinates beyond the range of a double read as infinities. When the construction then gives
+// an end point or an angle that is not finite, no reply is made: the host's file stays as it
+// was, as with fewer than two segments. Where it stays finite, the reply is made as ever.
+TEST(CentreLine, NoReplyWhenTheConstructionIsNotFinite) {
+    const std::u16string digits400 = u"1" + std::u16string(399, u'0');
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> records;
+        std::vector<std::u16string> reply;  // empty: none
+    };
+    const Case cases[] = {
+        {"a segment's first end", {u"hp3 1 5", u"hp4 9 -3", u"0 0 10 0", u"0 1e400 10 2"}, {}},
+        {"a number of 400 digits",
+         {u"hp3 1 5", u"hp4 9 -3", u"0 0 10 0", u"0 " + digits400 + u" 10 2"},
+         {}},
+        {"crossing segments", {u"hp1 8 0", u"hp2 7 7", u"0 0 100 0", u"0 0 -1e400 1e400"}, {}},
+        {"the start point", {u"hp3 -1e400 5", u"hp4 9 -3", u"0 0 10 0", u"0 2 10 2"}, {}},
+        {"the end point", {u"hp3 1 5", u"hp4 9 1e999", u"0 0 10 0", u"0 2 10 2"}, {}},
+        {"a segment's far end, the line still finite",
+         {u"hp3 1 5", u"hp4 9 -3", u"0 0 1e400 0", u"0 2 10 2"},
+         {u"lg0", u"ly0", u"lc1", u"lt1", u"1 1 9 1", u"h#角度：0°"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata g;
+        for (const std::u16string& record : c.records)
+            TJGdataTestAccess::parse(g, record);
+        g.S_Init();
+        testing_support::TempDir dir;
+        const std::string handover = "hk 0\r\n";
+        testing_support::WriteBytes(dir.path() / "JWC_TEMP.TXT", handover);
+        DrawCentreLine(g, dir.file(u""));
+        const std::vector<std::u16string> lines(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
+        EXPECT_EQ(lines, c.reply);
+        if (c.reply.empty()) {
+            EXPECT_EQ(testing_support::ReadBytes(dir.path() / "JWC_TEMP.TXT"), handover);
+        } else {
+            EXPECT_NE(testing_support::ReadBytes(dir.path() / "JWC_TEMP.TXT"), handover);
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // and the forms with given attributes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "ReaderFixture.h"
 
 namespace {
@@ -144,6 +147,95 @@ TEST(Appending, DegenerateEntitiesAreNotAppended) {
             EXPECT_EQ(g.EntNo[0].yn, c.kind) << c.name;
         }
     }
+}
+
+// The appenders leave out what the entity commands leave out, so an entity with an infinity or a
+// NaN is not appended: each appender with drawable values appends, and with each value in turn
+// not finite leaves no trace, in both of its forms.
+TEST(Appending, EntitiesWithAValueThatIsNotFiniteAreNotAppended) {
+    using Reals = std::vector<double>;
+    struct Case {
+        const char* name;
+        Reals reals;
+        std::function<void(TJGdata&, const Reals&)> append;
+    };
+    const Case cases[] = {
+        {"segment",
+         {0, 0, 1, 1},
+         [](TJGdata& g, const Reals& v) { g.A_Line(v[0], v[1], v[2], v[3]); }},
+        {"point", {1, 2}, [](TJGdata& g, const Reals& v) { g.A_Ten(v[0], v[1]); }},
+        {"mark",
+         {1, 2, 0.5, 45},
+         [](TJGdata& g, const Reals& v) { g.A_Mark(v[0], v[1], v[2], v[3], 1); }},
+        {"circle", {1, 2, 3}, [](TJGdata& g, const Reals& v) { g.A_Circle(v[0], v[1], v[2]); }},
+        {"arc",
+         {1, 2, 3, 0.5, 1.5, 1, 0.25},
+         [](TJGdata& g, const Reals& v) { g.A_Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6]); }},
+        {"text",
+         {1, 2, 1, 0},
+         [](TJGdata& g, const Reals& v) { g.A_Text(0, v[0], v[1], v[2], v[3], u"t"); }},
+        {"dimension showing its length",
+         {0, 0, 3, 4, 1, 2, 1, 0},
+         [](TJGdata& g, const Reals& v) {
+             g.A_Dim(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], u"");
+         }},
+        {"two-point solid",
+         {0, 0, 1, 1},
+         [](TJGdata& g, const Reals& v) { g.A_Solid2(v[0], v[1], v[2], v[3]); }},
+        {"three-point solid",
+         {0, 0, 1, 0, 1, 1},
+         [](TJGdata& g, const Reals& v) { g.A_Solid3(v[0], v[1], v[2], v[3], v[4], v[5]); }},
+        {"four-point solid that becomes a triangle",
+         {0, 0, 0, 0, 1, 1, 0, 1},
+         [](TJGdata& g, const Reals& v) {
+             g.A_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+         }},
+        {"circular solid sc",
+         {1, 2, 3, 4, 5, 6, 7},
+         [](TJGdata& g, const Reals& v) {
+             g.A_SolidC(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 0);
+         }},
+        {"circular solid se",
+         {1, 2, 3, 4, 5, 6, 7},
+         [](TJGdata& g, const Reals& v) {
+             g.A_SolidD(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 0);
+         }},
+        {"ring so",
+         {1, 2, 3, 4, 5, 6, 7, 1.5},
+         [](TJGdata& g, const Reals& v) {
+             g.A_SolidO(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+         }},
+        {"ring sg, with given attributes",
+         {1, 2, 3, 4, 5, 6, 7, 1.5},
+         [](TJGdata& g, const Reals& v) {
+             g.A_SolidG(TJwwEntAttr{}, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+         }},
+        {"segment, with given attributes",
+         {0, 0, 1, 1},
+         [](TJGdata& g, const Reals& v) { g.A_Line(TJwwEntAttr{}, v[0], v[1], v[2], v[3]); }},
+    };
+    const double bad[] = {HUGE_VAL, -HUGE_VAL, std::nan("")};
+    for (const Case& c : cases) {
+        TJGdata drawable;
+        c.append(drawable, c.reals);
+        EXPECT_EQ(drawable.EntN, 1) << c.name;
+        for (std::size_t i = 0; i < c.reals.size(); ++i) {
+            for (double b : bad) {
+                Reals reals = c.reals;
+                reals[i] = b;
+                TJGdata g;
+                c.append(g, reals);
+                EXPECT_EQ(g.EntN, 0) << c.name << ", value " << i << " = " << b;
+                EXPECT_TRUE(g.EntNo.empty()) << c.name;
+            }
+        }
+    }
+    // A dimension whose length comes out infinite (its square overflows) shows no length.
+    TJGdata g;
+    g.A_Dim(0, 0, 1e155, 0, 1, 2, 1, 0, u"");
+    EXPECT_EQ(g.EntN, 0);
+    g.A_Dim(0, 0, 1e155, 0, 1, 2, 1, 0, u"far");
+    EXPECT_EQ(g.EntN, 1);
 }
 
 TEST(Appending, CorrectionsAndStoredFields) {

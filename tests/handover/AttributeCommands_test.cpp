@@ -1,6 +1,8 @@
 // Attribute commands: the write-if-changed rule, range corrections and cross-effects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ReplyFixture.h"
 #include "TJGdataAccess.h"
 
@@ -105,6 +107,23 @@ const Case kCases[] = {
      },
      {u"cn0 2.5 2.5 0 2", u"cn0 2.6 2.5 0 2", u"cn0 2.6 2.5 0 3", u"cn0 2.6 2.5 0 104", u"cn4",
       u"cn0 2.6 2.5 0 104"}},
+    {"text kind 0 with a size that is not finite is left out and changes nothing",
+     [](TJGdata& g) {
+         g.S_Mjs(0, 1e308 * 10, 2.5, 0, 2, 0);
+         g.S_Mjs(0, 2.5, 2.5, 0, 2, 0);
+         g.S_Mjs(0, 2.5, -1e308 * 10, 0, 2, 0);
+         g.S_Mjs(0, 2.5, 2.5, 0, 2, 0);  // as last written: left out
+         g.S_Mjs(0, 2.5, 2.5, std::nan(""), 2, 0);
+         g.S_Mjs(3, 1e308 * 10, 2.5, 0, 2, 0);  // the sizes of another kind are not written
+     },
+     {u"cn0 2.5 2.5 0 2", u"cn3"}},
+    {"the host's kind 0 with a size that is not finite is left out too",
+     [](TJGdata& g) { g.S_Mjs(11, 9, 9, 9, 9, 0); },
+     {},
+     [](TJGdata& g) {
+         g.CurMjs = 0;
+         g.CurMjsW = 1e308 * 10;
+     }},
     {"a text kind out of range takes the host's kind with its own values",
      [](TJGdata& g) {
          g.S_Mjs(11, 9, 9, 9, 9, 0);

@@ -2,6 +2,9 @@
 // tolerance and just past it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "ReplyFixture.h"
 
 namespace {
@@ -38,6 +41,14 @@ const Case kCases[] = {
          g.S_PLine();
      },
      {u"pl", u"0 0 1 0", u"1 0 1 1", u"#"}},
+    {"collected polyline drops a segment with a value that is not finite",
+     [](TJGdata& g) {
+         g.S_PLineSet(0, 0, 1, 0);
+         g.S_PLineSet(1, 0, 1e308 * 10, 1);
+         g.S_PLineSet(1, 1, 2, 2);
+         g.S_PLine();
+     },
+     {u"pl", u"0 0 1 0", u"1 1 2 2", u"#"}},
     {"collected polyline of degenerate segments only",
      [](TJGdata& g) {
          g.S_PLineSet(0, 0, 0, 0);
@@ -124,6 +135,13 @@ const Case kCases[] = {
          g.S_Dim(0, 0, 1, 1, 1, 2, 1, 0, u"\u3000");
      },
      {u"msg", u"0 0 3 4", u"cs 1 2 1 0 \"5", u"msg", u"0 0 1 1", u"cs 1 2 1 0 \"1.4142135624"}},
+    {"dimension whose length comes out infinite",
+     [](TJGdata& g) {
+         g.S_Dim(0, 0, 1e155, 0, 1, 2, 1, 0, u"");   // its square overflows: no text to show
+         g.S_Dim(0, 0, 1e155, 0, 1, 2, 1, 0, u"x");  // its own text
+         g.S_Dim(0, 0, 1e154, 0, 1, 2, 1, 0, u"");
+     },
+     {u"msg", u"0 0 1E155 0", u"cs 1 2 1 0 \"x", u"msg", u"0 0 1E154 0", u"cs 1 2 1 0 \"1E154"}},
     {"degenerate dimensions",
      [](TJGdata& g) {
          g.S_Dim(1, 1, 1, 1, 1, 2, 1, 0, u"x");
@@ -188,6 +206,98 @@ const Case kCases[] = {
 TEST(EntityCommands, LinesWrittenAndEntitiesLeftOut) {
     for (const Case& c : kCases)
         EXPECT_EQ(RunReply(c.commands, c.setup), c.lines) << c.name;
+}
+
+// Each command, with the reals it writes: a drawable entity, which is written, and the same
+// with each value in turn an infinity or a NaN, which is left out whole.
+struct RealsCase {
+    const char* name;
+    std::vector<double> reals;
+    std::function<void(TJGdata&, const std::vector<double>&)> command;
+    Lines lines;
+};
+
+const RealsCase kRealsCases[] = {
+    {"segment",
+     {1, 2, 3, 4},
+     [](TJGdata& g, const auto& v) { g.S_Line(v[0], v[1], v[2], v[3]); },
+     {u"1 2 3 4"}},
+    {"point", {1.5, -2}, [](TJGdata& g, const auto& v) { g.S_Ten(v[0], v[1]); }, {u"pt 1.5 -2"}},
+    {"mark",
+     {1, 2, 0.5, 45},
+     [](TJGdata& g, const auto& v) { g.S_Mark(v[0], v[1], v[2], v[3], 3); },
+     {u"pt 1 2 0.5 45 3"}},
+    {"circle",
+     {1, 2, 3},
+     [](TJGdata& g, const auto& v) { g.S_Circle(v[0], v[1], v[2]); },
+     {u"ci 1 2 3"}},
+    {"arc",
+     {1, 2, 3, 0.5, 1.5, 1, 0.25},
+     [](TJGdata& g, const auto& v) { g.S_Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6]); },
+     {u"ci 1 2 3 0.5 1.5 1 0.25"}},
+    {"text",
+     {1, 2, 1, 0},
+     [](TJGdata& g, const auto& v) { g.S_Text(1, v[0], v[1], v[2], v[3], u"a"); },
+     {u"cv 1 2 1 0 \"a"}},
+    {"dimension",
+     {0, 0, 3, 4, 1, 2, 1, 0},
+     [](TJGdata& g, const auto& v) {
+         g.S_Dim(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], u"x");
+     },
+     {u"msg", u"0 0 3 4", u"cs 1 2 1 0 \"x"}},
+    {"dimension showing its length",
+     {0, 0, 3, 4, 1, 2, 1, 0},
+     [](TJGdata& g, const auto& v) {
+         g.S_Dim(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], u"");
+     },
+     {u"msg", u"0 0 3 4", u"cs 1 2 1 0 \"5"}},
+    {"two-point solid",
+     {0, 0, 1, 1},
+     [](TJGdata& g, const auto& v) { g.S_Solid2(v[0], v[1], v[2], v[3]); },
+     {u"sl 0 0 1 1"}},
+    {"three-point solid",
+     {0, 0, 1, 0, 1, 1},
+     [](TJGdata& g, const auto& v) { g.S_Solid3(v[0], v[1], v[2], v[3], v[4], v[5]); },
+     {u"sl 0 0 1 0 1 1"}},
+    {"four-point solid",
+     {0, 0, 1, 0, 1, 1, 0, 1},
+     [](TJGdata& g, const auto& v) { g.S_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); },
+     {u"sl 0 0 1 0 1 1 0 1"}},
+    {"four-point solid that becomes a triangle",
+     {0, 0, 0, 0, 1, 1, 0, 1},
+     [](TJGdata& g, const auto& v) { g.S_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); },
+     {u"sl 0 0 1 1 0 1"}},
+    {"circular solid sc",
+     {1, 2, 3, 4, 5, 6, 7},
+     [](TJGdata& g, const auto& v) { g.S_SolidC(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 0); },
+     {u"sc 1 2 3 4 5 6 7 0"}},
+    {"circular solid se",
+     {1, 2, 3, 4, 5, 6, 7},
+     [](TJGdata& g, const auto& v) { g.S_SolidD(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 100); },
+     {u"se 1 2 3 4 5 6 7 100"}},
+    {"ring so",
+     {1, 2, 3, 4, 5, 6, 7, 1.5},
+     [](TJGdata& g, const auto& v) { g.S_SolidO(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); },
+     {u"so 1 2 3 4 5 6 7 1.5"}},
+    {"ring sg",
+     {1, 2, 3, 4, 5, 6, 7, 1.5},
+     [](TJGdata& g, const auto& v) { g.S_SolidG(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); },
+     {u"sg 1 2 3 4 5 6 7 1.5"}},
+};
+
+TEST(EntityCommands, LeaveOutEveryEntityWithAValueThatIsNotFinite) {
+    const double bad[] = {HUGE_VAL, -HUGE_VAL, std::nan("")};
+    for (const RealsCase& c : kRealsCases) {
+        EXPECT_EQ(RunReply([&](TJGdata& g) { c.command(g, c.reals); }), c.lines) << c.name;
+        for (std::size_t i = 0; i < c.reals.size(); ++i) {
+            for (double b : bad) {
+                std::vector<double> reals = c.reals;
+                reals[i] = b;
+                EXPECT_EQ(RunReply([&](TJGdata& g) { c.command(g, reals); }), Lines{})
+                    << c.name << ", value " << i << " = " << b;
+            }
+        }
+    }
 }
 
 TEST(EntityCommands, PolylineBufferGrowsByOneAndResets) {

@@ -1,6 +1,8 @@
 // The reply file: its bytes in both encodings, the empty reply, repeated saves, and failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 
 #include "ReplyFixture.h"
@@ -82,6 +84,17 @@ TEST_F(ReplyFile, BytesInBothEncodings) {
          },
          "hn -1.5 0 1E20 1E-5\r\nhn -1.5 0 1E20 1E-5\r\n",
          "hn -1.5 0 1E20 1E-5\r\nhn -1.5 0 1E20 1E-5\r\n"},
+        {"area with a corner that is not finite, then the empty reply",
+         [](TJGdata& g) {
+             for (double* corner : {&g.AreaX1, &g.AreaY1, &g.AreaX2, &g.AreaY2}) {
+                 for (double bad : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+                     g.AreaX1 = g.AreaY1 = g.AreaX2 = g.AreaY2 = 1;
+                     *corner = bad;
+                     g.S_Area();
+                 }
+             }
+         },
+         "hq\r\n", "hq\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Saved(c.commands, true), kBom + c.utf8) << c.name;
