@@ -27,8 +27,10 @@ double TextToFloat(std::u16string_view s);
 // scientific ("1E-5", "1.5E20"); INF, -INF, NAN. Uses the process's decimal separator.
 std::u16string FloatToText(double v);
 
-// Fixed-point text with exactly n decimals, halves rounded away from zero on the exact value of
-// the double, at most 18 significant digits; the process's decimal separator.
+// Fixed-point text with exactly n decimals (none, and no separator, for n <= 0), halves rounded
+// away from zero on the exact value of the double, at most 18 significant digits: the decimals
+// past them are zeros, however many are asked for. From 1e18 on scientific; INF, -INF, NAN. The
+// process's decimal separator. The empty text when the text does not fit in memory.
 std::u16string FloatToFixed(std::int32_t n, double v);
 
 // Appending forms of IntToText and FloatToText, for building reply lines in a reused buffer.

@@ -258,11 +258,15 @@ std::size_t writeFloat(double v, char16_t sep, char16_t* out) {
     return static_cast<std::size_t>(w.p - out);
 }
 
-constexpr int kMaxDecimals = 40;
 constexpr int kFixedDigits = 18;  // significant digits that FloatToFixed produces at most
 
-// Room for "-" + 18 integer digits + separator + 40 decimals, and for the scientific form.
-constexpr std::size_t kFixedTextSize = 80;
+// Decimals that FloatToFixed works out: the 18th significant digit of the smallest double
+// (4.94E-324) is its 341st decimal, so every later decimal of any double is a zero.
+constexpr int kComputedDecimals = 341;
+
+// Room for "-", 19 integer digits, the separator and the computed decimals with two more, and
+// for the scientific form.
+constexpr std::size_t kFixedTextSize = 400;
 
 // FloatToFixed for |v| >= 1e18, where 18 significant digits no longer reach the decimal point:
 // d.ddddddddddddddddd (18 significant digits), "E", the exponent's sign, and the exponent with at
@@ -291,9 +295,8 @@ std::size_t writeFixedScientific(int n, double v, char16_t sep, char16_t* out) {
     return static_cast<std::size_t>(w.p - out);
 }
 
-// Writes FloatToFixed(n, v) into out and returns its length.
+// Writes FloatToFixed(n, v) into out and returns its length, for 0 <= n <= kComputedDecimals.
 std::size_t writeFixed(int n, double v, char16_t sep, char16_t* out) {
-    n = std::clamp(n, 0, kMaxDecimals);
     if (std::isnan(v) || std::isinf(v)) return writeFloat(v, sep, out);
     const double a = std::fabs(v);
     if (a >= 1e18) return writeFixedScientific(n, v, sep, out);
@@ -620,9 +623,24 @@ void appendFloatText(std::u16string& out, double v) {
     }
 }
 
+// The decimals past those worked out are zeros, appended to the text: as many as asked for,
+// while memory lasts (the empty text when it does not).
 std::u16string FloatToFixed(std::int32_t n, double v) {
+    const int decimals = std::max(n, 0);
+    const int computed = std::min(decimals, kComputedDecimals);
     char16_t buf[kFixedTextSize];
-    return makeText(std::u16string_view(buf, writeFixed(n, v, platform::DecimalSeparator(), buf)));
+    const std::size_t len = writeFixed(computed, v, platform::DecimalSeparator(), buf);
+    const bool fixedForm = std::isfinite(v) && std::fabs(v) < 1e18;
+    const std::size_t zeros = fixedForm ? static_cast<std::size_t>(decimals - computed) : 0;
+    try {
+        std::u16string text;
+        text.reserve(len + zeros);
+        text.append(buf, len);
+        text.append(zeros, u'0');
+        return text;
+    } catch (...) {
+        return {};
+    }
 }
 
 std::u16string TrimZeros(std::u16string_view s) {

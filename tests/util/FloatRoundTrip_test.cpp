@@ -3,6 +3,7 @@
 // compared with the neighbour on the far side of the half).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -147,6 +148,64 @@ TEST(FloatToFixed, AgreesWithCorrectRoundingOverRandomDoubles) {
         if (actual != expected && ++failures <= 10) {
             ADD_FAILURE() << "n=" << n << " " << exact.substr(0, 40) << ": " << actual
                           << " expected " << expected;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// FloatToFixed(n, v) worked out on the exact decimal expansion of v (< 1e18): rounded half away
+// from zero at the n-th decimal or at the 18th significant digit, whichever comes first, the
+// later decimals zeros.
+std::string fixedByHand(int n, double v) {
+    char buf[1200];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed,
+                                   1100);  // exact: a double has at most 1074 decimals
+    std::string digits(buf, res.ptr);
+    const std::size_t point = digits.find('.');
+    digits.erase(point, 1);
+    const std::size_t intLen = point;
+    std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) first = digits.size();
+    const std::size_t keep = std::min(intLen + static_cast<std::size_t>(n), first + 18);
+    const bool up = keep < digits.size() && digits[keep] >= '5';
+    digits.resize(intLen + static_cast<std::size_t>(n), '0');
+    std::fill(digits.begin() + static_cast<std::ptrdiff_t>(keep), digits.end(), '0');
+    std::size_t whole = intLen;
+    if (up) {
+        std::size_t i = keep;
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+            ++whole;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    std::string text;
+    if (v < 0 && !zero) text.push_back('-');
+    const std::size_t lead = std::min(digits.find_first_not_of('0'), whole - 1);
+    text.append(digits, lead, whole - lead);
+    if (n > 0) {
+        text.push_back('.');
+        text.append(digits, whole);
+    }
+    return text;
+}
+
+// Any number of decimals, over doubles of every magnitude below 1e18.
+TEST(FloatToFixed, AgreesWithTheExactExpansionForAnyNumberOfDecimals) {
+    std::mt19937_64 rng(41);
+    int failures = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int n = static_cast<int>(rng() % 420);
+        const double v = randomDouble(rng);
+        if (std::fabs(v) >= 1e18) continue;
+        const std::string expected = fixedByHand(n, v);
+        const std::string actual = U8(FloatToFixed(n, v));
+        if (actual != expected && ++failures <= 10) {
+            ADD_FAILURE() << "n=" << n << " v=" << v << ": " << actual << " expected " << expected;
         }
     }
     EXPECT_EQ(failures, 0);

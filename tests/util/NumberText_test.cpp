@@ -286,10 +286,38 @@ TEST(FloatToFixed, HalvesAwayFromZeroAndLimits) {
     for (const Case& c : cases) {
         EXPECT_EQ(FloatToFixed(c.n, c.value), c.expected) << "n=" << c.n << " " << U8(c.expected);
     }
-    // Absurd precisions are bounded at 40 decimals.
-    EXPECT_EQ(FloatToFixed(1000, 1.5), u"1.5" + std::u16string(39, u'0'));
-    EXPECT_EQ(FloatToFixed(kMax, 1.5), FloatToFixed(40, 1.5));
     EXPECT_EQ(FloatToFixed(kMin, 1.5), u"2");
+}
+
+// Exactly n decimals for any n: past the 18 significant digits every decimal is a zero.
+TEST(FloatToFixed, AnyNumberOfDecimals) {
+    const auto zeros = [](std::size_t k) { return std::u16string(k, u'0'); };
+    struct Case {
+        std::int32_t n;
+        double value;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {41, 2.5, u"2.5" + zeros(40)},
+        {1000, -1.5, u"-1.5" + zeros(999)},
+        {400, 1.0 / 3.0, u"0.333333333333333315" + zeros(382)},
+        {60, 123456789.125, u"123456789.125000000" + zeros(51)},
+        // The smallest double, 4.94065645841246544176…E-324: its 18 significant digits end at
+        // the 341st decimal.
+        {345, 5e-324, u"0." + zeros(323) + u"494065645841246544" + zeros(4)},
+        {341, 5e-324, u"0." + zeros(323) + u"494065645841246544"},
+        {340, 5e-324, u"0." + zeros(323) + u"49406564584124654"},
+        {323, -5e-324, u"0." + zeros(323)},
+        // No decimals are added to the scientific form and the texts of non-finite values.
+        {500, 1e20, u"1.00000000000000000E+0020"},
+        {500, -kInf, u"-INF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToFixed(c.n, c.value), c.expected) << "n=" << c.n << " " << c.value;
+    const std::u16string many = FloatToFixed(100000, -0.1);
+    ASSERT_EQ(many.size(), 100003u);
+    EXPECT_EQ(many.substr(0, 21), u"-0.100000000000000006");
+    EXPECT_EQ(many.find_first_not_of(u'0', 21), std::u16string::npos);
 }
 
 TEST(NumberText, HonoursTheDecimalSeparator) {
@@ -298,6 +326,7 @@ TEST(NumberText, HonoursTheDecimalSeparator) {
     EXPECT_EQ(FloatToText(1.5e-7), u"1,5E-7");
     EXPECT_EQ(FloatToFixed(2, 1.5), u"1,50");
     EXPECT_EQ(FloatToFixed(2, 1e20), u"1,00000000000000000E+20");
+    EXPECT_EQ(FloatToFixed(45, 1.5), u"1,5" + std::u16string(44, u'0'));
     std::u16string line;
     appendFloatText(line, 0.25);
     EXPECT_EQ(line, u"0,25");
