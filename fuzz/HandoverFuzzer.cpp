@@ -1,5 +1,10 @@
 // Arbitrary bytes as a hand-over file, through reading, the centre line, the write-back and the
 // reply file. Built with clang's libFuzzer and the address and undefined-behaviour sanitizers.
+//
+// Two targets come from this file. handover_fuzzer takes each input as the file. In
+// handover_fuzzer_tiled (JWW_FUZZ_TILED) each input is repeated to a file of a few megabytes
+// first, past the threshold from which the reader works on threads of its own, so that the
+// large-file reading and its block boundaries meet every input.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +16,12 @@
 #include "HandoverPipeline.h"
 
 namespace {
+
+#ifdef JWW_FUZZ_TILED
+constexpr bool kTiled = true;
+#else
+constexpr bool kTiled = false;
+#endif
 
 // A folder of this process, in memory where there is one: every run writes the reply twice, and
 // flushing it to a disk would be most of the time of a run.
@@ -30,7 +41,11 @@ const std::filesystem::path& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    testing_support::RunHandoverPipeline(
-        std::string_view(reinterpret_cast<const char*>(data), size), Folder());
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if constexpr (kTiled) {
+        testing_support::RunHandoverPipeline(testing_support::Tiled(bytes), Folder());
+    } else {
+        testing_support::RunHandoverPipeline(bytes, Folder());
+    }
     return 0;
 }

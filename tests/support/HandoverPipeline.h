@@ -1,9 +1,12 @@
-// One whole run over a hand-over file's bytes, as the fuzzer and its regression test drive it:
-// reading, the centre line, writing everything back, saving.
+// One whole run over a hand-over file's bytes, as the fuzzers and their regression test drive
+// it: reading, the centre line, writing everything back, saving.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 #include "app/CentreLine.h"
@@ -22,6 +25,36 @@ inline void RunHandoverPipeline(std::string_view bytes, const std::filesystem::p
     if (jg.EntLineN >= 2) DrawCentreLine(jg, dir);
     jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
     jg.SaveTempFile(dir + u"JWC_TEMP.TXT");
+}
+
+// The size that Tiled gives at least: past the megabyte from which a file is read on threads of
+// the reader's own, with its blocks of 64 KiB up to 1 MiB.
+inline constexpr std::size_t kTiledSize = std::size_t{2} << 20;  // 2 MiB
+
+// The bytes repeated whole to at least kTiledSize. A byte-order mark at the start stays at the
+// start alone, so that every copy is read in the encoding it chose; the count of copies is even,
+// so that a UTF-16 file keeps an even length.
+inline std::string Tiled(std::string_view bytes) {
+    std::string_view mark;
+    for (std::string_view bom : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+        if (bytes.substr(0, bom.size()) == bom) {
+            mark = bom;
+            break;
+        }
+    }
+    const std::string_view body = bytes.substr(mark.size());
+    std::string out(mark);
+    if (body.empty()) return out;
+    std::size_t copies = (kTiledSize + body.size() - 1) / body.size();
+    copies += copies % 2;
+    const std::size_t total = mark.size() + copies * body.size();
+    out.reserve(total);
+    out.append(body);
+    while (out.size() < total) {  // doubling: what is there is whole copies, and so is the rest
+        const std::size_t have = out.size() - mark.size();
+        out.append(out, mark.size(), std::min(have, total - out.size()));
+    }
+    return out;
 }
 
 }  // namespace testing_support
