@@ -61,30 +61,41 @@ TEST(Faults, PositionFileThatIsAFolder) {
 }
 
 // Temporary files that killed runs left behind: the next run removes those of the program's own
-// pattern that nothing has written to for over a minute, and nothing else.
+// pattern that nothing has written to for over a minute, and nothing else. A run that writes no
+// reply does so when it writes the window position.
 TEST(Faults, NextRunRemovesStaleTemporaryFiles) {
-    TempDir scratch;
-    const fs::path folder = scratch.path() / "tool";
-    fs::create_directories(folder);
-    WriteBytes(folder / "JWC_TEMP.TXT", kHandover);
-    const auto twoMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
-    const std::vector<std::string> stale = {"~jwwgaibu-0a1b2c3d.tmp", "~jwwgaibu-zz9zz9zz.tmp"};
-    // Names like it but not of the pattern: another length, capitals, the target's name first.
-    const std::vector<std::string> similar = {"~jwwgaibu-0a1b2c3.tmp", "~jwwgaibu-QRSTUVWX.tmp",
-                                              "JWC_TEMP.TXT.tmp0a1b2c"};
-    for (const auto* names : {&stale, &similar}) {
-        for (const std::string& name : *names) {
-            WriteBytes(folder / name, "lg0\r\nly");
-            fs::last_write_time(folder / name, twoMinutesAgo);
+    const std::string oneSegment = kBom + "hp3 1 5\r\n0 0 10 0\r\n";
+    struct Case {
+        const char* name;
+        std::string handover, after;
+    };
+    const Case cases[] = {{"reply", kHandover, kReply}, {"no reply", oneSegment, oneSegment}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const fs::path folder = scratch.path() / "tool";
+        fs::create_directories(folder);
+        WriteBytes(folder / "JWC_TEMP.TXT", c.handover);
+        const auto twoMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+        const std::vector<std::string> stale = {"~jwwgaibu-0a1b2c3d.tmp", "~jwwgaibu-zz9zz9zz.tmp"};
+        // Names like it but not of the pattern: another length, capitals, the target's name.
+        const std::vector<std::string> similar = {"~jwwgaibu-0a1b2c3.tmp", "~jwwgaibu-QRSTUVWX.tmp",
+                                                  "JWC_TEMP.TXT.tmp0a1b2c"};
+        for (const auto* names : {&stale, &similar}) {
+            for (const std::string& name : *names) {
+                WriteBytes(folder / name, "lg0\r\nly");
+                fs::last_write_time(folder / name, twoMinutesAgo);
+            }
         }
+        WriteBytes(folder / "~jwwgaibu-fresh000.tmp", "lg0\r\nly");  // another run's, under way
+        EXPECT_EQ(e2e::RunIn(folder), 0);
+        EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), c.after);
+        EXPECT_EQ(ReadBytes(folder / "CentreLine.dat"), kPosition);
+        EXPECT_EQ(Left(folder),
+                  (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT",
+                                            "JWC_TEMP.TXT.tmp0a1b2c", "~jwwgaibu-0a1b2c3.tmp",
+                                            "~jwwgaibu-QRSTUVWX.tmp", "~jwwgaibu-fresh000.tmp"}));
     }
-    WriteBytes(folder / "~jwwgaibu-fresh000.tmp", "lg0\r\nly");  // another run is writing it
-    EXPECT_EQ(e2e::RunIn(folder), 0);
-    EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), kReply);
-    EXPECT_EQ(Left(folder),
-              (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp0a1b2c",
-                                        "~jwwgaibu-0a1b2c3.tmp", "~jwwgaibu-QRSTUVWX.tmp",
-                                        "~jwwgaibu-fresh000.tmp"}));
 }
 
 #ifdef _WIN32
