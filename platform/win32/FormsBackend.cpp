@@ -417,6 +417,15 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// The program's own icon is its icon resource 1, as Explorer shows it, loaded at the system's
+// size of the two metrics; a program without one gets the system's application icon.
+HICON programIcon(int widthMetric, int heightMetric) {
+    const auto icon = static_cast<HICON>(LoadImageW(instance(), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                    GetSystemMetrics(widthMetric),
+                                                    GetSystemMetrics(heightMetric), LR_SHARED));
+    return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 void registerClasses() {
     if (formClass) return;
     WNDCLASSEXW wc{};
@@ -424,10 +433,13 @@ void registerClasses() {
     wc.lpfnWndProc = windowProc;
     wc.hInstance = instance();
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    // The forms show the program's icon in their title bar and on the taskbar.
+    wc.hIcon = programIcon(SM_CXICON, SM_CYICON);
+    wc.hIconSm = programIcon(SM_CXSMICON, SM_CYSMICON);
     wc.lpszClassName = kFormClass;
     formClass = RegisterClassExW(&wc);
     wc.hIcon = nullptr;
+    wc.hIconSm = nullptr;
     wc.style = CS_HREDRAW | CS_VREDRAW;  // the bevel follows the panel's edges
     wc.lpszClassName = kPanelClass;
     RegisterClassExW(&wc);
