@@ -4,8 +4,9 @@
 // shown for the first time and brought up to date on every later change, and what the user
 // changes in the window (its position, minimising or restoring it) goes back into the form.
 //
-// The process is not DPI-aware, so the system presents every screen to it at 96 dots per inch
-// and stretches the window on denser screens: a layout in pixels stays as designed, and a form's
+// The process is not DPI-aware (the program's manifest declares it so, and a program without a
+// manifest is not either), so the system presents every screen to it at 96 dots per inch and
+// stretches the window on denser screens: a layout in pixels stays as designed, and a form's
 // scaled() needs nothing here.
 #include <windows.h>
 
