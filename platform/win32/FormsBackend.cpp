@@ -4,8 +4,9 @@
 // shown for the first time and brought up to date on every later change, and what the user
 // changes in the window (its position, minimising or restoring it) goes back into the form.
 //
-// The process is not DPI-aware, so the system presents every screen to it at 96 dots per inch
-// and stretches the window on denser screens: a layout in pixels stays as designed, and a form's
+// The process is not DPI-aware (the program's manifest declares it so, and a program without a
+// manifest is not either), so the system presents every screen to it at 96 dots per inch and
+// stretches the window on denser screens: a layout in pixels stays as designed, and a form's
 // scaled() needs nothing here.
 #include <windows.h>
 
@@ -417,6 +418,15 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// The program's own icon is its icon resource 1, as Explorer shows it, loaded at the system's
+// size of the two metrics; a program without one gets the system's application icon.
+HICON programIcon(int widthMetric, int heightMetric) {
+    const auto icon = static_cast<HICON>(LoadImageW(instance(), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                    GetSystemMetrics(widthMetric),
+                                                    GetSystemMetrics(heightMetric), LR_SHARED));
+    return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 void registerClasses() {
     if (formClass) return;
     WNDCLASSEXW wc{};
@@ -424,10 +434,13 @@ void registerClasses() {
     wc.lpfnWndProc = windowProc;
     wc.hInstance = instance();
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    // The forms show the program's icon in their title bar and on the taskbar.
+    wc.hIcon = programIcon(SM_CXICON, SM_CYICON);
+    wc.hIconSm = programIcon(SM_CXSMICON, SM_CYSMICON);
     wc.lpszClassName = kFormClass;
     formClass = RegisterClassExW(&wc);
     wc.hIcon = nullptr;
+    wc.hIconSm = nullptr;
     wc.style = CS_HREDRAW | CS_VREDRAW;  // the bevel follows the panel's edges
     wc.lpszClassName = kPanelClass;
     RegisterClassExW(&wc);

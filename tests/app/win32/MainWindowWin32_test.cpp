@@ -157,6 +157,27 @@ TEST_F(MainWindowOnScreen, FrameIsFixedWithSystemMenuAndMinimiseOnly) {
     EXPECT_EQ(BackgroundOf(w), kGreen);
 }
 
+// The test program carries the program's icon as its icon 1, as CentreLine.exe does.
+TEST_F(MainWindowOnScreen, ShowsTheProgramsIcon) {
+    const HWND w = window(*form);
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* name;
+        int index, width, height;
+    } cases[] = {{"large", GCLP_HICON, SM_CXICON, SM_CYICON},
+                 {"small", GCLP_HICONSM, SM_CXSMICON, SM_CYSMICON}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto own = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                       GetSystemMetrics(c.width), GetSystemMetrics(c.height), LR_SHARED));
+        ASSERT_NE(own, nullptr);
+        const auto shown = reinterpret_cast<HICON>(GetClassLongPtrW(w, c.index));
+        EXPECT_EQ(shown, own);
+        EXPECT_NE(shown, LoadIconW(nullptr, IDI_APPLICATION));
+    }
+}
+
 TEST_F(MainWindowOnScreen, ControlsSitWhereTheDesignPutsThem) {
     struct Case {
         const char* name;
