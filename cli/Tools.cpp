@@ -131,12 +131,12 @@ std::vector<std::u16string> ReplyCaption(const Reply& reply) {
 
 bool WritePicture(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
                   const JwwView::DrawingOptions& options, std::u16string& error) {
-    const std::string svg = JwwView::DrawSvg(handOver, options);
+    const JwwView::SvgDocument svg = JwwView::DrawSvg(handOver, options);
     if (svg.empty()) {
         error = u"out of memory while drawing";
         return false;
     }
-    if (!platform::ReplaceFileContents(path, svg)) {
+    if (!platform::ReplaceFileContents(path, svg.bytes())) {
         error = u"cannot be written";
         return false;
     }

@@ -52,8 +52,13 @@ char* WriteNumber(char* p, double v) {
     for (int d = 0; d < 10; ++d) {
         const double s = a * kPow10[d];
         if (!(s < kExactIntegers)) break;
-        const auto k = static_cast<std::uint64_t>(s);
+        auto k = static_cast<std::uint64_t>(s);
         if (static_cast<double>(k) != s || s / kPow10[d] != a) continue;
+        // A product rounded up to a whole number may leave zeros at the end of the fraction.
+        while (d > 0 && k % 10 == 0) {
+            k /= 10;
+            --d;
+        }
         if (v < 0) *p++ = '-';
         char digits[24];
         const char* end = std::to_chars(digits, digits + sizeof digits, k).ptr;
@@ -125,10 +130,13 @@ char* WriteXmlText(char* p, std::u16string_view text) {
 }
 
 void SvgBuffer::grow(std::size_t k) {
-    std::size_t size = buf_.size() < 4096 ? 4096 : buf_.size() * 2;
+    std::size_t size = capacity_ < 4096 ? 4096 : capacity_ * 2;
     while (size - used_ < k)
         size *= 2;
-    buf_.resize(size);
+    std::unique_ptr<char[]> bigger(new char[size]);
+    if (used_) std::memcpy(bigger.get(), buf_.get(), used_);
+    buf_ = std::move(bigger);
+    capacity_ = size;
 }
 
 }  // namespace detail

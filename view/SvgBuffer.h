@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,14 +21,17 @@ char* WriteRounded(char* p, double v);
 // Escaped UTF-8 of the text; needs at most 6 bytes of room per UTF-16 unit.
 char* WriteXmlText(char* p, std::u16string_view text);
 
+// The buffer is allocated without being cleared: its pages are first touched by the bytes written
+// into it, on the thread that writes them.
 class SvgBuffer {
   public:
     // Room for at least k more bytes, at the returned position; advance() takes what was used.
     char* room(std::size_t k) {
-        if (buf_.size() - used_ < k) grow(k);
-        return buf_.data() + used_;
+        if (capacity_ - used_ < k) grow(k);
+        return buf_.get() + used_;
     }
-    void advance(char* end) { used_ = static_cast<std::size_t>(end - buf_.data()); }
+    void advance(char* end) { used_ = static_cast<std::size_t>(end - buf_.get()); }
+    void reserve(std::size_t n) { room(n); }
 
     void put(std::string_view s) {
         char* p = room(s.size());
@@ -44,17 +48,17 @@ class SvgBuffer {
     void text(std::u16string_view s) { advance(WriteXmlText(room(6 * s.size()), s)); }
 
     std::size_t size() const { return used_; }
-    std::string_view view() const { return std::string_view(buf_.data(), used_); }
-    std::string take() {
-        buf_.resize(used_);
-        used_ = 0;
+    std::string_view view() const { return std::string_view(buf_.get(), used_); }
+    // Hands the bytes over; the buffer is empty afterwards.
+    std::unique_ptr<char[]> release() {
+        capacity_ = used_ = 0;
         return std::move(buf_);
     }
 
   private:
     void grow(std::size_t k);
-    std::string buf_;
-    std::size_t used_ = 0;
+    std::unique_ptr<char[]> buf_;
+    std::size_t capacity_ = 0, used_ = 0;
 };
 
 }  // namespace JwwView::detail

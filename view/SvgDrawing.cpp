@@ -1,8 +1,11 @@
 // The picture of a hand-over state. Three passes over the entity order, each split into chunks
 // that threads take in turn: the extent of every entity and its layer; the entities placed by
 // layer, in their order; every layer's entities formatted, a piece of at most kPieceEntities at a
-// time. The pieces are then joined in layer order, so the document does not depend on the number
-// of threads.
+// time. The pieces are then copied into the document in layer order, on the same threads, so the
+// document does not depend on the number of threads.
+//
+// Styles are classes of one style sheet (stroke colour, fill colour, width, line type), so that a
+// group of entities of one style costs a few bytes; only the classes used are defined.
 #include "SvgDrawing.h"
 
 #include <algorithm>
@@ -80,10 +83,39 @@ int PxOf(std::int32_t wid) {
     return wid < 1 ? 1 : wid > 16 ? 16 : static_cast<int>(wid);
 }
 
-std::uint32_t SolidColour(const TJwwEntAttr& att, std::int32_t rgb) {
-    if (att.Col != 10) return PenColour(att.Col);
+// Colour classes: 0 for the numbers without a colour of their own, 1 to 9, 10 to 25 for 101 to
+// 116, and the highlight; kRgb marks a solid colour given as an RGB value.
+constexpr int kHighlightClass = 26;
+constexpr int kColourClasses = 27;
+constexpr std::uint8_t kRgb = 255;
+
+std::uint8_t ColourClass(std::int32_t col) {
+    if (col >= 1 && col <= 9) return static_cast<std::uint8_t>(col);
+    if (col >= 101 && col <= 116) return static_cast<std::uint8_t>(col - 91);
+    return 0;
+}
+std::uint32_t ClassColour(int c) {
+    if (c == kHighlightClass) return kHighlightColour;
+    return c <= 9 ? kPen[c] : kPenExtended[c - 10];
+}
+// "0" to "9", "101" to "116", "h".
+void PutClassNumber(SvgBuffer& out, int c) {
+    if (c == kHighlightClass) {
+        out.put('h');
+    } else if (c <= 9) {
+        out.put(static_cast<char>('0' + c));
+    } else {
+        const int n = c + 91;
+        out.put('1');
+        out.put(static_cast<char>('0' + (n / 10) % 10));
+        out.put(static_cast<char>('0' + n % 10));
+    }
+}
+
+// An RGB value of the host (red in the lowest byte) as 0xRRGGBB; out of range is black.
+std::uint32_t HostRgb(std::int32_t rgb) {
     if (rgb < 0 || rgb > 0xFFFFFF) return 0;
-    const auto v = static_cast<std::uint32_t>(rgb);  // red in the lowest byte
+    const auto v = static_cast<std::uint32_t>(rgb);
     return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
 }
 
@@ -220,10 +252,15 @@ bool Coincide(double x1, double y1, double x2, double y2) {
 struct TextFrame {
     double cosA, sinA, degrees, scale, length;
 };
+// A character other than blanks, ideographic spaces and control characters.
+bool HasVisible(std::u16string_view s) {
+    for (char16_t c : s)
+        if (c > 0x20 && c != 0x3000) return true;
+    return false;
+}
 bool TextDrawable(const TJwwEntText& t) {
     return Fine(t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md) && t.mh > kTiny && t.mw > kTiny &&
-           !(std::fabs(t.x2) <= kTiny && std::fabs(t.y2) <= kTiny) &&
-           !MyFunc::StripBlanks(t.st).empty();
+           !(std::fabs(t.x2) <= kTiny && std::fabs(t.y2) <= kTiny) && HasVisible(t.st);
 }
 TextFrame FrameOf(const TJwwEntText& t) {
     const double n = std::hypot(t.x2, t.y2);
@@ -465,48 +502,100 @@ void SortByLayer(const TJGdata& g, unsigned threads, Layered& out) {
     });
 }
 
-// ---- The scale of the picture ------------------------------------------------------------------
+// ---- Styles ------------------------------------------------------------------------------------
 
-// Drawing units per pixel, and the attribute texts that depend on it.
-struct Scale {
-    double u = 1;
-    std::array<std::string, kMostPx + 1> width;  // ` stroke-width="…"` by pixels
-    std::array<std::string, kDashKinds> dash;    // ` stroke-dasharray="…"`, empty for solid
-    std::string px(double pixels) const {
-        char buf[detail::kNumberRoom];
-        return std::string(buf, detail::WriteRounded(buf, pixels * u));
+enum class Paint : std::uint8_t { None, Stroke, Fill, Solid };
+
+// A style of a group of entities: a stroke (colour, dash pattern, pixels of width), a fill (texts,
+// points) or a solid (fill and a thin outline of the same colour).
+struct Style {
+    Paint paint = Paint::None;
+    std::uint8_t colour = 0;  // a colour class, or kRgb
+    std::uint8_t dash = 0;
+    std::uint8_t px = 0;
+    std::uint32_t rgb = 0;  // with kRgb
+    friend bool operator==(const Style&, const Style&) = default;
+};
+
+// The classes a piece uses, so that the style sheet defines those only.
+struct UsedClasses {
+    std::uint32_t stroke = 0, fill = 0, widths = 0, dashes = 0;
+    void add(const UsedClasses& o) {
+        stroke |= o.stroke;
+        fill |= o.fill;
+        widths |= o.widths;
+        dashes |= o.dashes;
     }
 };
 
-void MakeScale(double u, Scale& s) {
-    s.u = u;
-    for (int px = 0; px <= kMostPx; ++px)
-        s.width[static_cast<std::size_t>(px)] = " stroke-width=\"" + s.px(px) + "\"";
-    for (int d = 0; d < kDashKinds; ++d) {
+// The line type of a dash class: 2 to 9, 12 to 19.
+int LineTypeOfDash(int d) {
+    return d < 9 ? d + 1 : d + 2;
+}
+
+// Drawing units per pixel.
+struct Scale {
+    double u = 1;
+};
+
+void PutPixels(SvgBuffer& out, double pixels, const Scale& s) {
+    char buf[detail::kNumberRoom];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, pixels * s.u, std::chars_format::general, 6);
+    out.put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+// The style sheet of the classes used.
+void PutStyleSheet(SvgBuffer& out, const UsedClasses& used, const Scale& s) {
+    out.put("<style type=\"text/css\"><![CDATA[\n");
+    for (int c = 0; c < kColourClasses; ++c) {
+        if (used.stroke >> c & 1) {
+            out.put(".c");
+            PutClassNumber(out, c);
+            out.put("{stroke:");
+            PutColour(out, ClassColour(c));
+            out.put("}\n");
+        }
+        if (used.fill >> c & 1) {
+            out.put(".f");
+            PutClassNumber(out, c);
+            out.put("{fill:");
+            PutColour(out, ClassColour(c));
+            out.put("}\n");
+        }
+    }
+    for (int px = 0; px <= kMostPx; ++px) {
+        if (!(used.widths >> px & 1)) continue;
+        out.put(".w");
+        char digits[4];
+        out.put(std::string_view(
+            digits, static_cast<std::size_t>(std::to_chars(digits, digits + 4, px).ptr - digits)));
+        out.put("{stroke-width:");
+        PutPixels(out, px, s);
+        out.put("}\n");
+    }
+    for (int d = 1; d < kDashKinds; ++d) {
+        if (!(used.dashes >> d & 1)) continue;
         const int base = d < 9 ? d : d - 9;
         const double factor = d < 9 ? 1.0 : 2.0;
         const auto& pattern = kDashes[static_cast<std::size_t>(base)];
         if (pattern.empty()) continue;
-        std::string a = " stroke-dasharray=\"";
+        out.put(".t");
+        char digits[4];
+        out.put(std::string_view(
+            digits, static_cast<std::size_t>(
+                        std::to_chars(digits, digits + 4, LineTypeOfDash(d)).ptr - digits)));
+        out.put("{stroke-dasharray:");
         for (std::size_t i = 0; i < pattern.size(); ++i) {
-            if (i) a += ' ';
-            a += s.px(pattern[i] * factor);
+            if (i) out.put(' ');
+            PutPixels(out, pattern[i] * factor, s);
         }
-        s.dash[static_cast<std::size_t>(d)] = a + "\"";
+        out.put("}\n");
     }
+    out.put("]]></style>\n");
 }
 
 // ---- Formatting --------------------------------------------------------------------------------
-
-enum class Paint : std::uint8_t { None, Stroke, Fill, Solid };
-
-struct Style {
-    Paint paint = Paint::None;
-    std::uint32_t rgb = 0;
-    std::uint8_t dash = 0;
-    std::uint8_t px = 0;
-    friend bool operator==(const Style&, const Style&) = default;
-};
 
 // The font-family value of a text's font: the name without its angle brackets and without the
 // characters that would end a quoted family name, then the Japanese fallbacks.
@@ -518,19 +607,20 @@ std::u16string FamilyOf(std::u16string_view fo) {
         if (c >= 0x20 && c != u'\'' && c != u'"' && c != u'\\' && c != u';' && c != u'<' &&
             c != u'>')
             name += c;
-    if (!MyFunc::StripBlanks(name).empty()) family = u"'" + name + u"', ";
+    if (HasVisible(name)) family = u"'" + name + u"', ";
     for (const char* p = kFontFallback; *p; ++p)
         family += static_cast<char16_t>(*p);
     return family;
 }
 
-// Writes the entities of one piece of a layer, in their order, opening a group of presentation
-// attributes whenever the style changes; consecutive segments of one polyline become one path.
+// Writes the entities of one piece of a layer, in their order, opening a group of style classes
+// whenever the style changes; consecutive segments of one polyline become one path.
 class PieceWriter {
   public:
     PieceWriter(SvgBuffer& out, const Scale& scale, bool highlight)
         : out_(out), scale_(scale), highlight_(highlight) {}
-    ~PieceWriter() = default;
+
+    const UsedClasses& used() const { return used_; }
 
     void finish() {
         closePath();
@@ -608,16 +698,13 @@ class PieceWriter {
         out_.put("\" cy=\"");
         out_.number(e.py);
         out_.put("\" r=\"");
-        out_.rounded(2 * scale_.u);
+        PutPixels(out_, 2, scale_);
         out_.put("\"/>\n");
     }
 
     void operator()(std::int32_t, const TJwwEntMark& e) {
         if (!Fine(e.px, e.py, e.bai, e.ang)) return;
-        Style s = strokeOf(e.att);
-        s.dash = 0;
-        s.px = static_cast<std::uint8_t>(highlight_ ? 3 : 1);
-        use(s);
+        use(markerOf(e.att));
         mark(e);
     }
 
@@ -628,15 +715,10 @@ class PieceWriter {
 
     void operator()(std::int32_t, const TJwwEntBlk& e) {
         if (!Fine(e.px, e.py)) return;
-        Style s = strokeOf(e.att);
-        s.dash = 0;
-        s.px = static_cast<std::uint8_t>(highlight_ ? 3 : 1);
-        use(s);
+        use(markerOf(e.att));
         const double h = 4 * scale_.u;
         out_.put("<g transform=\"translate(");
-        out_.number(e.px);
-        out_.put(' ');
-        out_.number(e.py);
+        pair(e.px, e.py);
         out_.put(")\"><path d=\"M");
         pairRounded(-h, -h);
         out_.put('H');
@@ -653,14 +735,14 @@ class PieceWriter {
         pairRounded(-h, h);
         out_.put('L');
         pairRounded(h, -h);
-        out_.put("\"/><text transform=\"scale(1 -1)\" x=\"");
+        out_.put("\"/><text class=\"f");
+        fillClass(style_.colour);
+        out_.put("\" stroke=\"none\" transform=\"scale(1 -1)\" x=\"");
         out_.rounded(h + 2 * scale_.u);
         out_.put("\" y=\"");
         out_.rounded(-(h + 2 * scale_.u));
-        out_.put("\" stroke=\"none\" fill=\"");
-        PutColour(out_, style_.rgb);
         out_.put("\" font-size=\"");
-        out_.rounded(11 * scale_.u);
+        PutPixels(out_, 11, scale_);
         out_.put("\" font-family=\"sans-serif\">");
         out_.text(e.nam);
         out_.put("</text></g>\n");
@@ -731,41 +813,60 @@ class PieceWriter {
         inner.b = e.ri * e.he;
         use(solidOf(e.att, e.Color));
         out_.put("<path fill-rule=\"evenodd\" d=\"M");
+        arc(outer);
         if (outer.full) {
-            arc(outer);
             out_.put("ZM");
             arc(inner);
-            out_.put('Z');
         } else {
-            arc(outer);
+            // Back along the inner edge.
             out_.put('L');
             Ellipse back = inner;
             back.t0 = inner.t0 + inner.sweep;
             back.sweep = -inner.sweep;
             arc(back);
-            out_.put('Z');
         }
-        out_.put("\"/>\n");
+        out_.put("Z\"/>\n");
     }
 
   private:
-    std::uint32_t colourOf(std::int32_t col) const {
-        return highlight_ ? kHighlightColour : PenColour(col);
+    std::uint8_t colourOf(std::int32_t col) const {
+        return highlight_ ? static_cast<std::uint8_t>(kHighlightClass) : ColourClass(col);
     }
     Style strokeOf(const TJwwEntAttr& att) const {
         const int px = PxOf(att.Wid) + (highlight_ ? 2 : 0);
         return {Paint::Stroke, colourOf(att.Col), static_cast<std::uint8_t>(DashOf(att.Ltp)),
-                static_cast<std::uint8_t>(px)};
+                static_cast<std::uint8_t>(px), 0};
     }
-    Style fillOf(std::int32_t col) const { return {Paint::Fill, colourOf(col), 0, 0}; }
+    // Marks and block markers: solid, thin.
+    Style markerOf(const TJwwEntAttr& att) const {
+        return {Paint::Stroke, colourOf(att.Col), 0, static_cast<std::uint8_t>(highlight_ ? 3 : 1),
+                0};
+    }
+    Style fillOf(std::int32_t col) const { return {Paint::Fill, colourOf(col), 0, 0, 0}; }
     Style solidOf(const TJwwEntAttr& att, std::int32_t rgb) const {
-        return {Paint::Solid, highlight_ ? kHighlightColour : SolidColour(att, rgb), 0, 1};
+        if (highlight_ || att.Col != 10) return {Paint::Solid, colourOf(att.Col), 0, 1, 0};
+        return {Paint::Solid, kRgb, 0, 1, HostRgb(rgb)};
     }
 
     void closePath() {
         if (!pathOpen_) return;
         out_.put("\"/>\n");
         pathOpen_ = false;
+    }
+
+    void strokeClass(std::uint8_t c) {
+        PutClassNumber(out_, c);
+        used_.stroke |= 1u << c;
+    }
+    void fillClass(std::uint8_t c) {
+        PutClassNumber(out_, c);
+        used_.fill |= 1u << c;
+    }
+    void widthClass(std::uint8_t px) {
+        out_.put(" w");
+        if (px >= 10) out_.put(static_cast<char>('0' + px / 10));
+        out_.put(static_cast<char>('0' + px % 10));
+        used_.widths |= 1u << px;
     }
 
     void use(const Style& s) {
@@ -775,26 +876,40 @@ class PieceWriter {
         style_ = s;
         switch (s.paint) {
             case Paint::Stroke:
-                out_.put("<g stroke=\"");
-                PutColour(out_, s.rgb);
-                out_.put('"');
-                out_.put(scale_.width[s.px]);
-                out_.put(scale_.dash[s.dash]);
-                out_.put(">\n");
+                out_.put("<g class=\"c");
+                strokeClass(s.colour);
+                widthClass(s.px);
+                if (s.dash != 0) {
+                    const int t = LineTypeOfDash(s.dash);
+                    out_.put(" t");
+                    if (t >= 10) out_.put(static_cast<char>('0' + t / 10));
+                    out_.put(static_cast<char>('0' + t % 10));
+                    used_.dashes |= 1u << s.dash;
+                }
+                out_.put("\">\n");
                 break;
             case Paint::Fill:
-                out_.put("<g fill=\"");
-                PutColour(out_, s.rgb);
+                out_.put("<g class=\"f");
+                fillClass(s.colour);
                 out_.put("\">\n");
                 break;
             case Paint::Solid:
-                out_.put("<g fill=\"");
-                PutColour(out_, s.rgb);
-                out_.put("\" stroke=\"");
-                PutColour(out_, s.rgb);
-                out_.put('"');
-                out_.put(scale_.width[s.px]);
-                out_.put(">\n");
+                if (s.colour == kRgb) {
+                    out_.put("<g class=\"");
+                    widthClass(s.px);
+                    out_.put("\" fill=\"");
+                    PutColour(out_, s.rgb);
+                    out_.put("\" stroke=\"");
+                    PutColour(out_, s.rgb);
+                    out_.put("\">\n");
+                } else {
+                    out_.put("<g class=\"f");
+                    fillClass(s.colour);
+                    out_.put(" c");
+                    strokeClass(s.colour);
+                    widthClass(s.px);
+                    out_.put("\">\n");
+                }
                 break;
             case Paint::None:
                 break;
@@ -881,13 +996,17 @@ class PieceWriter {
         out_.rounded(f.scale);
         out_.put(" -1)\" font-size=\"");
         out_.number(t.mh);
-        out_.put("\" font-family=\"");
-        if (t.fo != font_ || family_.empty()) {
-            font_ = t.fo;
-            family_ = FamilyOf(t.fo);
-        }
-        out_.text(family_);
         out_.put('"');
+        // The layer's default font is the family of the whole drawing.
+        if (t.fo != kDefaultFont) {
+            if (t.fo != font_ || family_.empty()) {
+                font_ = t.fo;
+                family_ = FamilyOf(t.fo);
+            }
+            out_.put(" font-family=\"");
+            out_.text(family_);
+            out_.put('"');
+        }
         if (t.md != 0) {
             out_.put(" letter-spacing=\"");
             out_.rounded(t.md / f.scale);
@@ -899,14 +1018,20 @@ class PieceWriter {
     }
 
     // A mark: a symbol of 8 pixels times its scale factor (1 for 0, at most 8), turned by its
-    // angle; the shape from the code's absolute value (outside 0 to 11: a plus, as -3).
+    // angle; the shape from the code's absolute value (outside -7 to 11: a plus, as -3).
     void mark(const TJwwEntMark& e) {
         const double bai = std::fabs(e.bai) <= kTiny ? 1.0 : std::min(std::fabs(e.bai), 8.0);
         const double h = 4 * bai * scale_.u;
         int code = e.cod < 0 ? -e.cod : e.cod;
         if (e.cod < -7 || e.cod > 11) code = 3;
         const bool filled = code == 0 || (code >= 7 && code <= 10);
-        out_.put(code == 0 || code == 1 || code == 7 ? "<circle" : "<path");
+        const bool round = code == 0 || code == 1 || code == 7;
+        out_.put(round ? "<circle" : "<path");
+        if (filled) {
+            out_.put(" class=\"f");
+            fillClass(style_.colour);
+            out_.put('"');
+        }
         out_.put(" transform=\"translate(");
         pair(e.px, e.py);
         out_.put(')');
@@ -916,34 +1041,17 @@ class PieceWriter {
             out_.put(')');
         }
         out_.put('"');
-        if (filled) {
-            out_.put(" fill=\"");
-            PutColour(out_, style_.rgb);
-            out_.put('"');
-        }
-        switch (code) {
-            case 0:
-            case 1:
-            case 7:
-                out_.put(" r=\"");
-                out_.rounded(code == 0 ? h / 2 : h);
-                out_.put("\"/>\n");
-                return;
-            default:
-                break;
+        if (round) {
+            out_.put(" r=\"");
+            out_.rounded(code == 0 ? h / 2 : h);
+            out_.put("\"/>\n");
+            return;
         }
         out_.put(" d=\"");
         const double t = h * 0.866025403784439;  // half the side of the triangle
         switch (code) {
             case 2:  // a cross
-                out_.put('M');
-                pairRounded(-h, -h);
-                out_.put('L');
-                pairRounded(h, h);
-                out_.put('M');
-                pairRounded(-h, h);
-                out_.put('L');
-                pairRounded(h, -h);
+                cross(h);
                 break;
             case 4:  // a square
             case 8:
@@ -980,43 +1088,56 @@ class PieceWriter {
                 out_.put('Z');
                 break;
             case 11:  // a plus and a cross
-                out_.put('M');
-                pairRounded(-h, -h);
-                out_.put('L');
-                pairRounded(h, h);
-                out_.put('M');
-                pairRounded(-h, h);
-                out_.put('L');
-                pairRounded(h, -h);
-                [[fallthrough]];
+                cross(h);
+                plus(h);
+                break;
             default:  // 3: a plus
-                out_.put('M');
-                pairRounded(-h, 0);
-                out_.put('L');
-                pairRounded(h, 0);
-                out_.put('M');
-                pairRounded(0, -h);
-                out_.put('L');
-                pairRounded(0, h);
+                plus(h);
                 break;
         }
         out_.put("\"/>\n");
+    }
+    void cross(double h) {
+        out_.put('M');
+        pairRounded(-h, -h);
+        out_.put('L');
+        pairRounded(h, h);
+        out_.put('M');
+        pairRounded(-h, h);
+        out_.put('L');
+        pairRounded(h, -h);
+    }
+    void plus(double h) {
+        out_.put('M');
+        pairRounded(-h, 0);
+        out_.put('L');
+        pairRounded(h, 0);
+        out_.put('M');
+        pairRounded(0, -h);
+        out_.put('L');
+        pairRounded(0, h);
     }
 
     SvgBuffer& out_;
     const Scale& scale_;
     bool highlight_;
     Style style_;
+    UsedClasses used_;
     bool pathOpen_ = false;
     std::int32_t pathCrv_ = 0;
     double lastX_ = 0, lastY_ = 0;
     std::u16string font_, family_;
 };
 
-// The pieces of one state: every layer's entities cut into runs of at most kPieceEntities.
+// ---- Pieces and the document -------------------------------------------------------------------
+
+// A run of at most kPieceEntities entities of one layer, and its text once formatted.
 struct Piece {
-    int layer;
-    std::size_t begin, end;  // in Layered::order
+    int layer = 0;
+    std::size_t begin = 0, end = 0;  // in Layered::order
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    UsedClasses used;
 };
 
 std::vector<Piece> PiecesOf(const Layered& l) {
@@ -1024,34 +1145,81 @@ std::vector<Piece> PiecesOf(const Layered& l) {
     for (int k = 0; k < kLayers; ++k) {
         const std::size_t b = l.at[static_cast<std::size_t>(k)];
         const std::size_t e = l.at[static_cast<std::size_t>(k) + 1];
-        for (std::size_t s = b; s < e; s += kPieceEntities)
-            pieces.push_back({k, s, std::min(e, s + kPieceEntities)});
+        for (std::size_t s = b; s < e; s += kPieceEntities) {
+            Piece p;
+            p.layer = k;
+            p.begin = s;
+            p.end = std::min(e, s + kPieceEntities);
+            pieces.push_back(std::move(p));
+        }
     }
     return pieces;
 }
 
-std::vector<std::string> FormatPieces(const Layered& l, const std::vector<Piece>& pieces,
-                                      const Scale& scale, bool highlight, unsigned threads) {
-    std::vector<std::string> texts(pieces.size());
+void FormatPieces(const Layered& l, std::vector<Piece>& pieces, const Scale& scale, bool highlight,
+                  unsigned threads) {
     RunChunks(pieces.size(), threads, [&](std::size_t i) {
+        Piece& piece = pieces[i];
         SvgBuffer out;
+        out.reserve((piece.end - piece.begin) * 96);
         PieceWriter w(out, scale, highlight);
         const TJGdata& g = *l.data;
-        for (std::size_t k = pieces[i].begin; k < pieces[i].end; ++k)
+        for (std::size_t k = piece.begin; k < piece.end; ++k)
             Visit(g, g.EntNo[l.order[k]], w);
         w.finish();
-        texts[i] = out.take();
+        piece.used = w.used();
+        piece.size = out.size();
+        piece.bytes = out.release();
     });
-    return texts;
 }
 
 void PutHexDigit(SvgBuffer& out, int v) {
     out.put("0123456789ABCDEF"[v & 15]);
 }
 
-// The layer groups of one state, with their pieces, into the document.
-void PutLayers(SvgBuffer& out, const Layered& l, const std::vector<Piece>& pieces,
-               const std::vector<std::string>& texts, std::string_view idPrefix) {
+// The document as a list of parts: small ones written into `text` (the markup between the
+// pieces, as offsets into it), and the pieces themselves.
+class Parts {
+  public:
+    SvgBuffer text;
+    // Ends the markup written since the last part as a part of its own.
+    void cut() {
+        if (text.size() > markStart_)
+            parts_.push_back({nullptr, markStart_, text.size() - markStart_});
+        markStart_ = text.size();
+    }
+    void piece(const Piece& p) {
+        cut();
+        if (p.size) parts_.push_back({p.bytes.get(), 0, p.size});
+    }
+    // Copies every part into one buffer, the larger ones on threads of their own.
+    SvgDocument join(unsigned threads) {
+        cut();
+        std::vector<std::size_t> at(parts_.size() + 1, 0);
+        for (std::size_t i = 0; i < parts_.size(); ++i)
+            at[i + 1] = at[i] + parts_[i].size;
+        std::unique_ptr<char[]> doc(new char[at.back()]);
+        const char* markup = text.view().data();
+        RunChunks(parts_.size(), threads, [&](std::size_t i) {
+            const Part& p = parts_[i];
+            std::memcpy(doc.get() + at[i], p.bytes ? p.bytes : markup + p.offset, p.size);
+        });
+        return SvgDocument(std::move(doc), at.back());
+    }
+
+  private:
+    struct Part {
+        const char* bytes;  // a piece; null for markup at `offset` in `text`
+        std::size_t offset, size;
+    };
+    std::vector<Part> parts_;
+    std::size_t markStart_ = 0;
+};
+
+// The layer groups of one state, with their pieces.
+void PutLayers(Parts& parts, const Layered& l, const std::vector<Piece>& pieces,
+               std::string_view idPrefix) {
+    SvgBuffer& out = parts.text;
     const TJGdata& g = *l.data;
     std::size_t next = 0;
     for (int lg = 0; lg < 16; ++lg) {
@@ -1087,7 +1255,7 @@ void PutLayers(SvgBuffer& out, const Layered& l, const std::vector<Piece>& piece
                 out.put("</title>\n");
             }
             while (next < pieces.size() && pieces[next].layer == k)
-                out.put(texts[next++]);
+                parts.piece(pieces[next++]);
             out.put("</g>\n");
         }
         out.put("</g>\n");
@@ -1109,10 +1277,10 @@ void PutIndicatedPoints(SvgBuffer& out, const TJGdata& g, const Scale& s) {
         if (!any) {
             out.put("<g id=\"indicated-points\" transform=\"scale(1,-1)\" fill=\"none\" stroke=\"");
             PutColour(out, kIndicatedColour);
-            out.put('"');
-            out.put(s.width[2]);
-            out.put(" font-family=\"sans-serif\" font-size=\"");
-            out.rounded(12 * s.u);
+            out.put("\" stroke-width=\"");
+            PutPixels(out, 2, s);
+            out.put("\" font-family=\"sans-serif\" font-size=\"");
+            PutPixels(out, 12, s);
             out.put("\">\n");
             any = true;
         }
@@ -1121,11 +1289,11 @@ void PutIndicatedPoints(SvgBuffer& out, const TJGdata& g, const Scale& s) {
         out.put(' ');
         out.number(p.y);
         out.put(")\"><circle r=\"");
-        out.rounded(5 * s.u);
+        PutPixels(out, 5, s);
         out.put("\"/><text transform=\"scale(1 -1)\" x=\"");
-        out.rounded(7 * s.u);
+        PutPixels(out, 7, s);
         out.put("\" y=\"");
-        out.rounded(-7 * s.u);
+        PutPixels(out, -7, s);
         out.put("\" stroke=\"none\" fill=\"");
         PutColour(out, kIndicatedColour);
         out.put("\">");
@@ -1137,7 +1305,16 @@ void PutIndicatedPoints(SvgBuffer& out, const TJGdata& g, const Scale& s) {
     if (any) out.put("</g>\n");
 }
 
-std::string Draw(const TJGdata& handOver, const DrawingOptions& options) {
+// The group of one state, with the styles every entity inherits.
+void PutStateGroup(SvgBuffer& out, std::string_view id) {
+    out.put("<g id=\"");
+    out.put(id);
+    out.put("\" transform=\"scale(1,-1)\" fill=\"none\" stroke-linejoin=\"round\" font-family=\"");
+    out.text(FamilyOf(kDefaultFont));
+    out.put("\">\n");
+}
+
+SvgDocument Draw(const TJGdata& handOver, const DrawingOptions& options) {
     const std::size_t entities =
         static_cast<std::size_t>(std::max(0, handOver.EntN)) +
         (options.reply ? static_cast<std::size_t>(std::max(0, options.reply->EntN)) : 0);
@@ -1173,27 +1350,23 @@ std::string Draw(const TJGdata& handOver, const DrawingOptions& options) {
         options.caption.empty()
             ? 0.0
             : (static_cast<double>(options.caption.size()) * kCaptionLinePx + 10.0) * u;
-    Scale scale;
-    MakeScale(u, scale);
+    const Scale scale{u};
 
-    const std::vector<Piece> basePieces = PiecesOf(base);
-    const std::vector<std::string> baseTexts =
-        FormatPieces(base, basePieces, scale, false, threads);
+    std::vector<Piece> basePieces = PiecesOf(base);
+    FormatPieces(base, basePieces, scale, false, threads);
     std::vector<Piece> replyPieces;
-    std::vector<std::string> replyTexts;
     if (options.reply) {
         replyPieces = PiecesOf(reply);
-        replyTexts = FormatPieces(reply, replyPieces, scale, true, threads);
+        FormatPieces(reply, replyPieces, scale, true, threads);
     }
+    UsedClasses used;
+    for (const Piece& p : basePieces)
+        used.add(p.used);
+    for (const Piece& p : replyPieces)
+        used.add(p.used);
 
-    SvgBuffer out;
-    std::size_t total = 4096;
-    for (const std::string& t : baseTexts)
-        total += t.size() + 64;
-    for (const std::string& t : replyTexts)
-        total += t.size() + 64;
-    out.room(total);
-
+    Parts parts;
+    SvgBuffer& out = parts.text;
     out.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     out.put("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"");
     out.rounded(std::round(w / u));
@@ -1213,6 +1386,7 @@ std::string Draw(const TJGdata& handOver, const DrawingOptions& options) {
         out.text(options.title);
         out.put("</title>\n");
     }
+    PutStyleSheet(out, used, scale);
     out.put("<rect id=\"background\" x=\"");
     out.rounded(x0);
     out.put("\" y=\"");
@@ -1225,16 +1399,12 @@ std::string Draw(const TJGdata& handOver, const DrawingOptions& options) {
     PutColour(out, kBackgroundColour);
     out.put("\"/>\n");
 
-    const std::string_view groupStyle =
-        "transform=\"scale(1,-1)\" fill=\"none\" stroke-linejoin=\"round\">\n";
-    out.put("<g id=\"hand-over\" ");
-    out.put(groupStyle);
-    PutLayers(out, base, basePieces, baseTexts, "");
+    PutStateGroup(out, "hand-over");
+    PutLayers(parts, base, basePieces, "");
     out.put("</g>\n");
     if (options.reply) {
-        out.put("<g id=\"reply\" ");
-        out.put(groupStyle);
-        PutLayers(out, reply, replyPieces, replyTexts, "reply-");
+        PutStateGroup(out, "reply");
+        PutLayers(parts, reply, replyPieces, "reply-");
         out.put("</g>\n");
     }
     PutIndicatedPoints(out, handOver, scale);
@@ -1245,7 +1415,7 @@ std::string Draw(const TJGdata& handOver, const DrawingOptions& options) {
         out.put("\" font-family=\"sans-serif, ");
         out.put(kFontFallback);
         out.put("\" font-size=\"");
-        out.rounded(kCaptionFontPx * u);
+        PutPixels(out, kCaptionFontPx, scale);
         out.put("\">\n");
         for (std::size_t i = 0; i < options.caption.size(); ++i) {
             out.put("<text x=\"");
@@ -1259,7 +1429,7 @@ std::string Draw(const TJGdata& handOver, const DrawingOptions& options) {
         out.put("</g>\n");
     }
     out.put("</svg>\n");
-    return out.take();
+    return parts.join(threads);
 }
 
 }  // namespace
@@ -1270,7 +1440,7 @@ std::uint32_t PenColour(std::int32_t colour) {
     return 0;
 }
 
-std::string DrawSvg(const TJGdata& handOver, const DrawingOptions& options) {
+SvgDocument DrawSvg(const TJGdata& handOver, const DrawingOptions& options) {
     try {
         return Draw(handOver, options);
     } catch (const std::bad_alloc&) {

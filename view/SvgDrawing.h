@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,8 +32,22 @@ struct DrawingOptions {
     unsigned threads = 0;
 };
 
-// The picture as the bytes of an SVG file (UTF-8). Empty when memory ran out.
-std::string DrawSvg(const JwwGaibu::TJGdata& handOver, const DrawingOptions& options = {});
+// The bytes of an SVG file (UTF-8).
+class SvgDocument {
+  public:
+    SvgDocument() = default;
+    SvgDocument(std::unique_ptr<char[]> bytes, std::size_t size)
+        : bytes_(std::move(bytes)), size_(size) {}
+    std::string_view bytes() const { return std::string_view(bytes_.get(), size_); }
+    bool empty() const { return size_ == 0; }
+
+  private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
+
+// The picture; empty when memory ran out.
+SvgDocument DrawSvg(const JwwGaibu::TJGdata& handOver, const DrawingOptions& options = {});
 
 // The colour of a host colour number as 0xRRGGBB: 1 to 9 and 101 to 116 from the host's pen
 // table, 105 drawn darker so that it shows on the white background, any other number black.
