@@ -159,28 +159,43 @@ struct Point {
     double x, y;
 };
 
+// Cosine and sine of an angle in degrees, exact at the quarter turns (0, 90, 180, 270 and their
+// repetitions), so that those points come out as the whole numbers they are.
+Point CosSinDeg(double degrees) {
+    double r = std::fmod(degrees, 360.0);
+    if (r < 0) r += 360.0;
+    if (r == 0) return {1, 0};
+    if (r == 90) return {0, 1};
+    if (r == 180) return {-1, 0};
+    if (r == 270) return {0, -1};
+    return {std::cos(r * kRadPerDeg), std::sin(r * kRadPerDeg)};
+}
+
 // An elliptic arc: centre, semi-axis a along the direction phi, signed semi-axis b across it,
-// from the eccentric angle t0 over `sweep` (radians, counter-clockwise when positive and b > 0).
+// from the eccentric angle t0 over `sweep`; all angles in degrees, counter-clockwise when sweep
+// and b are positive.
 struct Ellipse {
     double cx, cy, a, b, phi, t0, sweep;
     bool full;
     Point at(double t) const {
-        const double c = std::cos(phi), s = std::sin(phi);
-        const double u = a * std::cos(t), v = b * std::sin(t);
-        return {cx + u * c - v * s, cy + u * s + v * c};
+        const Point d = CosSinDeg(phi), p = CosSinDeg(t);
+        const double u = a * p.x, v = b * p.y;
+        return {cx + u * d.x - v * d.y, cy + u * d.y + v * d.x};
     }
     // Whether the eccentric angle t lies on the arc.
     bool covers(double t) const {
         if (full) return true;
         double d = sweep >= 0 ? t - t0 : t0 - t;
-        d = std::fmod(d, 2 * kPi);
-        if (d < 0) d += 2 * kPi;
+        d = std::fmod(d, 360.0);
+        if (d < 0) d += 360.0;
         return d <= std::fabs(sweep);
     }
+    // The end points and the points where the arc is furthest left, right, down and up.
     void extent(Box& box) const {
-        const double c = std::cos(phi), s = std::sin(phi);
-        const double tx = std::atan2(-b * s, a * c), ty = std::atan2(b * c, a * s);
-        for (double t : {tx, tx + kPi, ty, ty + kPi}) {
+        const Point d = CosSinDeg(phi);
+        const double tx = std::atan2(-b * d.y, a * d.x) / kRadPerDeg;
+        const double ty = std::atan2(b * d.x, a * d.y) / kRadPerDeg;
+        for (double t : {tx, tx + 180, ty, ty + 180}) {
             if (covers(t)) {
                 const Point p = at(t);
                 box.add(p.x, p.y);
@@ -207,14 +222,7 @@ bool ArcDrawable(const TJwwEntArc& e) {
 }
 Ellipse ArcEllipse(const TJwwEntArc& e) {
     const double turn = TurnOf(e.ea - e.sa);
-    return {e.cx,
-            e.cy,
-            e.cr,
-            e.cr * e.he,
-            e.ka * kRadPerDeg,
-            e.sa * kRadPerDeg,
-            turn * kRadPerDeg,
-            turn == 360.0};
+    return {e.cx, e.cy, e.cr, e.cr * e.he, e.ka, e.sa, turn, turn == 360.0};
 }
 
 // Circular solids: a sector, a segment or a whole ellipse ("sc", "se"), or a ring ("so", "sg").
@@ -235,8 +243,7 @@ bool SolidEllipse(double cx, double cy, double r, double he, double ka, double s
                   bool whole, Ellipse& out) {
     const bool full = whole || std::fabs(da) >= 360.0 - 1e-9;
     if (!full && std::fabs(da) < 1e-9) return false;
-    out = {cx,  cy, r, r * he, ka * kRadPerDeg, sa * kRadPerDeg, full ? 2 * kPi : da * kRadPerDeg,
-           full};
+    out = {cx, cy, r, r * he, ka, sa, full ? 360.0 : da, full};
     return true;
 }
 bool RingInnerFine(const TJwwEntSldD& e) {
@@ -940,7 +947,7 @@ class PieceWriter {
         const int pieces = el.full ? 2 : 1;
         const double step = el.sweep / pieces;
         const bool sweepFlag = (step > 0) == (el.b > 0);
-        const bool large = std::fabs(step) > kPi;
+        const bool large = std::fabs(step) > 180.0;
         for (int i = 1; i <= pieces; ++i) {
             const Point q = el.at(el.t0 + step * i);
             out_.put('A');
@@ -948,7 +955,7 @@ class PieceWriter {
             out_.put(' ');
             out_.rounded(std::fabs(el.b));
             out_.put(' ');
-            out_.rounded(el.phi / kRadPerDeg);
+            out_.rounded(el.phi);
             out_.put(large ? " 1" : " 0");
             out_.put(sweepFlag ? " 1 " : " 0 ");
             pairRounded(q.x, q.y);
