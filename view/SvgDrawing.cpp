@@ -1312,6 +1312,42 @@ void PutIndicatedPoints(SvgBuffer& out, const TJGdata& g, const Scale& s) {
     if (any) out.put("</g>\n");
 }
 
+// What the highlight and the markers mean, on the caption line whose base line is at y.
+void PutLegend(SvgBuffer& out, double x0, double y, const Scale& s) {
+    const double u = s.u;
+    out.put("<g id=\"legend\">\n<line x1=\"");
+    out.rounded(x0 + 10 * u);
+    out.put("\" y1=\"");
+    out.rounded(y - 5 * u);
+    out.put("\" x2=\"");
+    out.rounded(x0 + 40 * u);
+    out.put("\" y2=\"");
+    out.rounded(y - 5 * u);
+    out.put("\" stroke=\"");
+    PutColour(out, kHighlightColour);
+    out.put("\" stroke-width=\"");
+    PutPixels(out, 3, s);
+    out.put("\"/>\n<text x=\"");
+    out.rounded(x0 + 48 * u);
+    out.put("\" y=\"");
+    out.rounded(y);
+    out.put("\">the reply</text>\n<circle cx=\"");
+    out.rounded(x0 + 140 * u);
+    out.put("\" cy=\"");
+    out.rounded(y - 5 * u);
+    out.put("\" r=\"");
+    PutPixels(out, 5, s);
+    out.put("\" fill=\"none\" stroke=\"");
+    PutColour(out, kIndicatedColour);
+    out.put("\" stroke-width=\"");
+    PutPixels(out, 2, s);
+    out.put("\"/>\n<text x=\"");
+    out.rounded(x0 + 152 * u);
+    out.put("\" y=\"");
+    out.rounded(y);
+    out.put("\">an indicated point</text>\n</g>\n");
+}
+
 // The group of one state, with the styles every entity inherits.
 void PutStateGroup(SvgBuffer& out, std::string_view id) {
     out.put("<g id=\"");
@@ -1353,10 +1389,10 @@ SvgDocument Draw(const TJGdata& handOver, const DrawingOptions& options) {
         y0 -= (kShortSideMinPx * u - h) / 2;
         h = kShortSideMinPx * u;
     }
+    // Under the drawing: the caption's lines, then with a reply a legend of its highlight.
+    const std::size_t captionLines = options.caption.size() + (options.reply ? 1 : 0);
     const double captionH =
-        options.caption.empty()
-            ? 0.0
-            : (static_cast<double>(options.caption.size()) * kCaptionLinePx + 10.0) * u;
+        captionLines == 0 ? 0.0 : (static_cast<double>(captionLines) * kCaptionLinePx + 10.0) * u;
     const Scale scale{u};
 
     std::vector<Piece> basePieces = PiecesOf(base);
@@ -1416,7 +1452,7 @@ SvgDocument Draw(const TJGdata& handOver, const DrawingOptions& options) {
     }
     PutIndicatedPoints(out, handOver, scale);
 
-    if (!options.caption.empty()) {
+    if (captionLines != 0) {
         out.put("<g id=\"caption\" fill=\"");
         PutColour(out, kCaptionColour);
         out.put("\" font-family=\"sans-serif, ");
@@ -1433,6 +1469,8 @@ SvgDocument Draw(const TJGdata& handOver, const DrawingOptions& options) {
             out.text(options.caption[i]);
             out.put("</text>\n");
         }
+        if (options.reply)
+            PutLegend(out, x0, -y0 + static_cast<double>(captionLines) * kCaptionLinePx * u, scale);
         out.put("</g>\n");
     }
     out.put("</svg>\n");
