@@ -1,6 +1,7 @@
 #include "SvgBuffer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 #include "SvgDrawing.h"
@@ -41,39 +42,42 @@ char* PutLiteral(char* p, std::string_view s) {
 
 }  // namespace
 
-// The decimal k / 10^d is v when k is a whole number below 2^53 and the division, which IEEE
-// arithmetic rounds correctly, gives v back: reading the decimal then rounds to v too.
+// The decimal k / 10^d reads back as v when the division k / 10^d gives v: k and 10^d are exact
+// doubles (k below 2^53), and both the division and the reading of a decimal round the same real
+// number to its nearest double. k is v * 10^d rounded, with as many decimals d as k has room for;
+// the zeros at its end are then dropped. Any other number goes to std::to_chars.
 char* WriteNumber(char* p, double v) {
     if (v == 0) {
         *p++ = '0';
         return p;
     }
     const double a = v < 0 ? -v : v;
-    for (int d = 0; d < 10; ++d) {
-        const double s = a * kPow10[d];
-        if (!(s < kExactIntegers)) break;
-        auto k = static_cast<std::uint64_t>(s);
-        if (static_cast<double>(k) != s || s / kPow10[d] != a) continue;
-        // A product rounded up to a whole number may leave zeros at the end of the fraction.
-        while (d > 0 && k % 10 == 0) {
-            k /= 10;
-            --d;
-        }
-        if (v < 0) *p++ = '-';
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, k).ptr;
-        const int n = static_cast<int>(end - digits);
-        if (d == 0) return PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n)));
-        if (n > d) {
-            p = PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n - d)));
-            *p++ = '.';
-            return PutLiteral(p, std::string_view(digits + (n - d), static_cast<std::size_t>(d)));
-        }
-        *p++ = '0';
-        *p++ = '.';
-        for (int z = n; z < d; ++z)
+    int d = a < 9e6 ? 9 : a < 9e9 ? 6 : a < 9e12 ? 3 : a < 9e15 ? 0 : -1;
+    if (d >= 0) {
+        const double s = std::nearbyint(a * kPow10[d]);
+        if (s < kExactIntegers && s / kPow10[d] == a) {
+            auto k = static_cast<std::uint64_t>(s);
+            while (d > 0 && k % 10 == 0) {
+                k /= 10;
+                --d;
+            }
+            if (v < 0) *p++ = '-';
+            char digits[24];
+            const char* end = std::to_chars(digits, digits + sizeof digits, k).ptr;
+            const int n = static_cast<int>(end - digits);
+            if (d == 0) return PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n)));
+            if (n > d) {
+                p = PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n - d)));
+                *p++ = '.';
+                return PutLiteral(p,
+                                  std::string_view(digits + (n - d), static_cast<std::size_t>(d)));
+            }
             *p++ = '0';
-        return PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n)));
+            *p++ = '.';
+            for (int z = n; z < d; ++z)
+                *p++ = '0';
+            return PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n)));
+        }
     }
     return std::to_chars(p, p + kNumberRoom, v).ptr;
 }
