@@ -1,5 +1,6 @@
-// Arbitrary bytes as a hand-over file, through reading, the centre line, the write-back and the
-// reply file. Built with clang's libFuzzer and the address and undefined-behaviour sanitizers.
+// Arbitrary bytes as a hand-over file, through reading, the centre line, the write-back, the
+// reply file and the picture of the run. Built with clang's libFuzzer and the address and
+// undefined-behaviour sanitizers.
 #include <unistd.h>
 
 #include <cstddef>
@@ -30,7 +31,8 @@ const std::filesystem::path& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    testing_support::RunHandoverPipeline(
-        std::string_view(reinterpret_cast<const char*>(data), size), Folder());
+    if (!testing_support::RunHandoverPipeline(
+            std::string_view(reinterpret_cast<const char*>(data), size), Folder()))
+        __builtin_trap();  // a picture cut short
     return 0;
 }

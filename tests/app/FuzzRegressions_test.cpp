@@ -1,5 +1,6 @@
 // Every input the fuzzer ever broke the program with, and every hand-over file of the tests,
-// replayed through the whole run: none may crash, hang or leak (the sanitizer build checks).
+// replayed through the whole run and drawn: none may crash, hang or leak (the sanitizer build
+// checks), and every picture comes out whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,7 +28,8 @@ TEST(FuzzRegressions, EveryKnownInputRunsThrough) {
     testing_support::TempDir dir;
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.string());
-        testing_support::RunHandoverPipeline(testing_support::ReadBytes(input), dir.path());
+        EXPECT_TRUE(
+            testing_support::RunHandoverPipeline(testing_support::ReadBytes(input), dir.path()));
         EXPECT_TRUE(fs::is_regular_file(dir.path() / "JWC_TEMP.TXT"));
     }
 }
