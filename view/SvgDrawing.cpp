@@ -21,7 +21,6 @@
 #include <thread>
 
 #include "SvgBuffer.h"
-#include "util/MyFunc.h"
 
 namespace JwwView {
 
@@ -225,8 +224,8 @@ Ellipse ArcEllipse(const TJwwEntArc& e) {
     return {e.cx, e.cy, e.cr, e.cr * e.he, e.ka, e.sa, turn, turn == 360.0};
 }
 
-// Circular solids: a sector, a segment or a whole ellipse ("sc", "se"), or a ring ("so", "sg").
-enum class SolidShape { Sector, Segment, Whole, Ring };
+// The shape of a circular solid "sc" or "se": a sector, a segment or the whole ellipse.
+enum class SolidShape { Sector, Segment, Whole };
 template <class T>
 bool RoundSolidDrawable(const T& e) {
     return Fine(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da) && e.cr > kTiny &&

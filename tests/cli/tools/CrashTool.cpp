@@ -1,5 +1,6 @@
 // A tool that crashes part-way through its reply: it leaves a temporary file with half a reply
-// in its folder (the working folder that jwc-try gives it), then dies of an access violation.
+// in its folder (the working folder that jwc-try gives it), then dies of an illegal instruction
+// (which no sanitizer turns into an ordinary exit).
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -26,7 +27,5 @@ int main() {
         std::fputs("lg0\r\nly0\r\n", f);
         std::fclose(f);
     }
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
-    return 0;
+    __builtin_trap();
 }
