@@ -1,5 +1,6 @@
-# Installs the hand-over layer for tools: headers, the three libraries, and a CMake package whose
-# one target, JwwGaibu::JwwGaibu, brings them all:
+# Installs the hand-over layer for tools: headers, the libraries, the programs jwc-view and
+# jwc-try, and a CMake package whose target JwwGaibu::JwwGaibu brings the layer, and
+# JwwGaibu::view the pictures too:
 #   find_package(JwwGaibu REQUIRED)
 #   target_link_libraries(my_tool PRIVATE JwwGaibu::JwwGaibu)
 include(GNUInstallDirs)
@@ -15,16 +16,19 @@ set_target_properties(jwwgaibu PROPERTIES EXPORT_NAME JwwGaibu)
 set_target_properties(jww_handover PROPERTIES EXPORT_NAME handover)
 set_target_properties(jww_util PROPERTIES EXPORT_NAME util)
 set_target_properties(jww_platform PROPERTIES EXPORT_NAME platform)
+set_target_properties(jww_view PROPERTIES EXPORT_NAME view)
 
-install(TARGETS jwwgaibu jww_handover jww_util jww_platform
+install(TARGETS jwwgaibu jww_handover jww_util jww_platform jww_view
         EXPORT JwwGaibuTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${JWW_INCLUDE_DIR})
 install(FILES handover/JwwGaibu.h DESTINATION ${JWW_INCLUDE_DIR}/handover)
 install(FILES util/MyFunc.h DESTINATION ${JWW_INCLUDE_DIR}/util)
+install(FILES view/SvgDrawing.h DESTINATION ${JWW_INCLUDE_DIR}/view)
 install(FILES platform/TextFile.h platform/FileSystem.h platform/Locale.h platform/Keyboard.h
-              platform/Forms.h
+              platform/Forms.h platform/Process.h platform/Folders.h
         DESTINATION ${JWW_INCLUDE_DIR}/platform)
+install(TARGETS jwc-view jwc-try RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT JwwGaibuTargets NAMESPACE JwwGaibu:: DESTINATION ${JWW_PACKAGE_DIR})
 
 configure_package_config_file(cmake/JwwGaibuConfig.cmake.in

@@ -1,5 +1,6 @@
-// Arbitrary bytes as a hand-over file, through reading, the centre line, the write-back and the
-// reply file. Built with clang's libFuzzer and the address and undefined-behaviour sanitizers.
+// Arbitrary bytes as a hand-over file, through reading, the centre line, the write-back, the
+// reply file and the picture of the run. Built with clang's libFuzzer and the address and
+// undefined-behaviour sanitizers.
 //
 // Two targets come from this file. handover_fuzzer takes each input as the file. In
 // handover_fuzzer_tiled (JWW_FUZZ_TILED) each input is repeated to a file of a few megabytes
@@ -42,10 +43,9 @@ const std::filesystem::path& Folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if constexpr (kTiled) {
-        testing_support::RunHandoverPipeline(testing_support::Tiled(bytes), Folder());
-    } else {
-        testing_support::RunHandoverPipeline(bytes, Folder());
-    }
+    const bool whole = kTiled ? testing_support::RunHandoverPipeline(testing_support::Tiled(bytes),
+                                                                     Folder())
+                              : testing_support::RunHandoverPipeline(bytes, Folder());
+    if (!whole) __builtin_trap();  // a picture cut short
     return 0;
 }

@@ -1,6 +1,7 @@
 // Every input the fuzzers ever broke the program with, and every hand-over file of the tests,
-// replayed through the whole run: none may crash, hang or leak (the sanitizer build checks).
-// Inputs of the tiled fuzzer, in fuzz/regressions/tiled/, are replayed tiled as it ran them.
+// replayed through the whole run and drawn: none may crash, hang or leak (the sanitizer build
+// checks), and every picture comes out whole. Inputs of the tiled fuzzer, in
+// fuzz/regressions/tiled/, are replayed tiled as it ran them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,8 +31,8 @@ TEST(FuzzRegressions, EveryKnownInputRunsThrough) {
     for (const auto& [input, tiled] : inputs) {
         SCOPED_TRACE(input.string());
         const std::string bytes = testing_support::ReadBytes(input);
-        testing_support::RunHandoverPipeline(tiled ? testing_support::Tiled(bytes) : bytes,
-                                             dir.path());
+        EXPECT_TRUE(testing_support::RunHandoverPipeline(
+            tiled ? testing_support::Tiled(bytes) : bytes, dir.path()));
         EXPECT_TRUE(fs::is_regular_file(dir.path() / "JWC_TEMP.TXT"));
     }
 }

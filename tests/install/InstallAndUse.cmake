@@ -1,4 +1,6 @@
-# Installs the build, builds examples/offset-copy against it, runs the tool on the fixture.
+# Installs the build, builds examples/offset-copy against it, runs the tool on the fixture; then
+# the installed jwc-try runs that tool, jwc-view draws the fixture with its reply, and a program
+# built against the pictures library draws it too.
 #   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<sources> -DWORK_DIR=<folder> [-DCONFIG=<config>]
 #         [-DTOOLCHAIN_FILE=<file> -DEMULATOR=<command|argument|...>] -P InstallAndUse.cmake
 # With TOOLCHAIN_FILE the tool is cross-built with it and run through EMULATOR.
@@ -19,8 +21,9 @@ if(CONFIG)
     set(config_args --config ${CONFIG})
 endif()
 step(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}" ${config_args})
-# The package is the library: the program and its guides belong to the release zip only.
-file(GLOB_RECURSE programs "${prefix}/*.exe" "${prefix}/*.txt")
+# The package is the library and the programs for tool authors: the centre-line program and its
+# guides belong to the release zip only.
+file(GLOB_RECURSE programs "${prefix}/*CentreLine*" "${prefix}/*README-*.txt")
 if(programs)
     message(FATAL_ERROR "the library's package holds files of the program: ${programs}")
 endif()
@@ -52,3 +55,35 @@ if(NOT got STREQUAL want)
     message(FATAL_ERROR "the reply differs from tests/install/expected/JWC_TEMP.TXT:\n${text}")
 endif()
 message(STATUS "installed, built against the package and run: the reply is as expected")
+
+# The installed programs for tool authors, and a program built against the pictures library. The
+# Windows build runs its own jwc-try and jwc-view under Wine in its command-line tests.
+if(TOOLCHAIN_FILE)
+    return()
+endif()
+set(picture "${WORK_DIR}/try.svg")
+execute_process(COMMAND "${prefix}/bin/jwc-try" "${tool}"
+                        "${SOURCE_DIR}/tests/install/JWC_TEMP.TXT" -o "${picture}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE report ERROR_VARIABLE errors)
+if(NOT rc EQUAL 0 OR NOT report MATCHES "\nreply:   [0-9]+ lines" OR NOT EXISTS "${picture}")
+    message(FATAL_ERROR "the installed jwc-try (${rc}):\n${report}${errors}")
+endif()
+step("${prefix}/bin/jwc-view" "${SOURCE_DIR}/tests/install/JWC_TEMP.TXT"
+     "${SOURCE_DIR}/tests/install/expected/JWC_TEMP.TXT" -o "${WORK_DIR}/view.svg")
+file(READ "${WORK_DIR}/view.svg" svg)
+if(NOT svg MATCHES "<g id=\"reply-lg1-ly2\">")
+    message(FATAL_ERROR "the installed jwc-view drew no reply:\n${svg}")
+endif()
+
+set(user_build "${WORK_DIR}/view-user")
+step(${CMAKE_COMMAND} -S "${SOURCE_DIR}/tests/install/view-user" -B "${user_build}"
+     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
+step(${CMAKE_COMMAND} --build "${user_build}" ${config_args})
+file(GLOB_RECURSE user "${user_build}/ViewUser" "${user_build}/ViewUser.exe")
+list(GET user 0 user)
+step("${user}" "${SOURCE_DIR}/tests/install/JWC_TEMP.TXT" "${WORK_DIR}/user.svg")
+file(READ "${WORK_DIR}/user.svg" svg LIMIT 64)
+if(NOT svg MATCHES "^<\\?xml version=\"1.0\" encoding=\"UTF-8\"\\?>\n<svg ")
+    message(FATAL_ERROR "the program built against JwwGaibu::view wrote:\n${svg}")
+endif()
+message(STATUS "the installed jwc-try, jwc-view and pictures library work")

@@ -18,4 +18,18 @@ int RunProgram(const std::filesystem::path& program, const std::filesystem::path
                const std::vector<std::pair<std::string, std::string>>& env = {},
                std::optional<std::uint64_t> fileSizeLimit = std::nullopt);
 
+// What a program wrote and how it ended.
+struct Captured {
+    int status = -1;  // the exit code; -1 when it could not be started or did not exit normally
+    std::string out, err;
+};
+
+// Runs `program` with `arguments` in `cwd`, with the variables in `env` added to the environment
+// (a value containing "$PATH" has it replaced by the current search path); its standard output
+// and error go to files in `scratch`, and come back with its exit code.
+Captured RunCapturing(const std::filesystem::path& program,
+                      const std::vector<std::u16string>& arguments,
+                      const std::filesystem::path& cwd, const std::filesystem::path& scratch,
+                      const std::vector<std::pair<std::string, std::string>>& env = {});
+
 }  // namespace testing_support

@@ -1,0 +1,44 @@
+// What jwc-view and jwc-try share: reading a hand-over file and a reply for a picture, writing
+// the picture, and the text of their messages.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "handover/JwwGaibu.h"
+#include "platform/TextFile.h"
+#include "view/SvgDrawing.h"
+
+namespace cli {
+
+std::string Utf8(std::u16string_view text);
+
+// Reads a hand-over file with the layer's reader; on failure `error` says why ("no such file",
+// "invalid UTF-8 after its byte-order mark", ...).
+bool ReadHandOver(const std::u16string& path, JwwGaibu::TJGdata& g, std::u16string& error);
+
+// A reply file read for a picture: its lines, sorted, and its records read by the layer's reader
+// after the preamble of the hand-over state, as the host would carry them out.
+struct Reply {
+    std::vector<std::u16string> lines;
+    platform::TextEncoding encoding = platform::TextEncoding::Ansi;
+    JwwView::ReplyLines parts;
+    std::unique_ptr<JwwGaibu::TJGdata> data;
+};
+std::optional<Reply> ReadReply(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
+                               std::u16string& error);
+
+// The caption lines of a reply: its comments, its "hq" and "hn" lines.
+std::vector<std::u16string> ReplyCaption(const Reply& reply);
+
+// Draws and writes the picture in one step; false with `error` set on failure.
+bool WritePicture(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
+                  const JwwView::DrawingOptions& options, std::u16string& error);
+
+// "UTF-8 with byte-order mark", "the ANSI code page", ...
+std::u16string EncodingName(platform::TextEncoding e);
+
+}  // namespace cli

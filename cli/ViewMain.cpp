@@ -1,0 +1,68 @@
+// jwc-view: the picture of a hand-over file, with a tool's reply drawn over it.
+//
+//   jwc-view HANDOVER [REPLY] -o OUT.svg
+//
+// Exit status 0 when the picture is written; 1 when a file cannot be read or the picture cannot
+// be written; 2 for a wrong command line. Errors are one line on standard error.
+#include <string>
+#include <vector>
+
+#include "Tools.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: jwc-view HANDOVER [REPLY] -o OUT.svg\n"
+    "Draws the hand-over file HANDOVER as SVG; with REPLY, a tool's reply over it, highlighted,\n"
+    "and its comments under the drawing.\n";
+
+int Fail(int status, const std::u16string& message) {
+    platform::WriteError("jwc-view: " + cli::Utf8(message) + "\n");
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
+    std::vector<std::u16string> files;
+    std::u16string output;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::u16string& a = args[i];
+        if (a == u"-h" || a == u"--help") {
+            platform::WriteOutput(kUsage);
+            return 0;
+        }
+        if (a == u"-o" || a == u"--output") {
+            if (i + 1 >= args.size()) return Fail(2, u"-o needs a file name (try --help)");
+            output = args[++i];
+        } else if (a.size() > 1 && a[0] == u'-') {
+            return Fail(2, u"unknown option " + a + u" (try --help)");
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty() || files.size() > 2)
+        return Fail(2, u"give a hand-over file, optionally a reply, and -o OUT.svg (try --help)");
+    if (output.empty()) return Fail(2, u"no picture named: add -o OUT.svg (try --help)");
+
+    std::u16string error;
+    JwwGaibu::TJGdata handOver;
+    if (!cli::ReadHandOver(files[0], handOver, error)) return Fail(1, files[0] + u": " + error);
+
+    JwwView::DrawingOptions options;
+    options.title = platform::FileNameOf(files[0]);
+    std::optional<cli::Reply> reply;
+    if (files.size() == 2) {
+        reply = cli::ReadReply(files[1], handOver, error);
+        if (!reply) return Fail(1, files[1] + u": " + error);
+        options.reply = reply->data.get();
+        options.caption = cli::ReplyCaption(*reply);
+        options.title += u" with the reply " + platform::FileNameOf(files[1]);
+    }
+    if (!cli::WritePicture(output, handOver, options, error))
+        return Fail(1, output + u": " + error);
+    return 0;
+}

@@ -1,0 +1,127 @@
+// Folders through the standard library's file system, which takes UTF-16 names on every system.
+#include "Folders.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "Backend.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// nullopt for a name the system cannot take (an unpaired surrogate on POSIX).
+std::optional<fs::path> PathOf(std::u16string_view name) {
+    try {
+        return fs::path(std::u16string(name));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::u16string TextOf(const fs::path& p) {
+    try {
+        return p.u16string();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::u16string WithSeparator(std::u16string name) {
+    if (name.empty() || !native::isPathSeparator(name.back()))
+        name += static_cast<char16_t>(fs::path::preferred_separator);
+    return name;
+}
+
+}  // namespace
+
+std::optional<std::u16string> CreateScratchFolder(std::u16string_view parent,
+                                                  std::u16string_view prefix) {
+    std::error_code ec;
+    std::optional<fs::path> base;
+    if (parent.empty()) {
+        base = fs::temp_directory_path(ec);
+        if (ec) return std::nullopt;
+    } else {
+        base = PathOf(parent);
+    }
+    const std::optional<fs::path> pre = PathOf(prefix);
+    if (!base || !pre) return std::nullopt;
+    static std::atomic<unsigned> counter{0};
+    std::mt19937_64 random(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(counter.fetch_add(1)) << 48));
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::u16string name = pre->u16string();
+        for (int i = 0; i < 8; ++i)
+            name += static_cast<char16_t>(kLetters[random() % 36]);
+        const fs::path candidate = *base / fs::path(name);
+        if (fs::create_directory(candidate, ec)) return WithSeparator(TextOf(candidate));
+        if (ec && ec != std::errc::file_exists) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool RemoveFolder(std::u16string_view folder) {
+    const std::optional<fs::path> p = PathOf(folder);
+    if (!p) return false;
+    std::error_code ec;
+    fs::remove_all(*p, ec);
+    return !ec && !fs::exists(*p, ec);
+}
+
+bool CopyFileTo(std::u16string_view from, std::u16string_view to) {
+    const std::optional<fs::path> a = PathOf(from), b = PathOf(to);
+    if (!a || !b) return false;
+    std::error_code ec;
+    return fs::copy_file(*a, *b, fs::copy_options::overwrite_existing, ec) && !ec;
+}
+
+std::optional<std::vector<FolderEntry>> ListFolder(std::u16string_view folder) {
+    const std::optional<fs::path> p = PathOf(folder);
+    if (!p) return std::nullopt;
+    std::error_code ec;
+    fs::directory_iterator it(*p, ec), end;
+    if (ec) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return std::nullopt;
+        FolderEntry e;
+        e.name = TextOf(it->path().filename());
+        e.folder = it->is_directory(ec);
+        if (!e.folder) {
+            const auto size = it->file_size(ec);
+            e.size = ec ? 0 : size;
+        }
+        entries.push_back(std::move(e));
+    }
+    if (ec) return std::nullopt;
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& x, const FolderEntry& y) { return x.name < y.name; });
+    return entries;
+}
+
+std::u16string AbsolutePath(std::u16string_view path) {
+    const std::optional<fs::path> p = PathOf(path);
+    if (!p) return std::u16string(path);
+    std::error_code ec;
+    const fs::path a = fs::absolute(*p, ec);
+    if (ec) return std::u16string(path);
+    const std::u16string text = TextOf(a.lexically_normal());
+    return text.empty() ? std::u16string(path) : text;
+}
+
+std::u16string FileNameOf(std::u16string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (native::isPathSeparator(path[i - 1])) return std::u16string(path.substr(i));
+    return std::u16string(path);
+}
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Every picture jwc-view draws is well-formed XML, an SVG 1.1 document with a viewBox.
+
+    wellformed.py JWC-VIEW SOURCE_DIR WORK_DIR
+
+Draws every fixture hand-over file of the tests and the examples, each with its expected replies,
+every fuzz regression input (as a hand-over file and as a reply), and hand-over files made here
+whose texts and names hold what XML cannot take as it is: markup characters, control characters,
+unpaired surrogates, non-characters. Each picture is parsed with Python's XML parser (expat). An
+input that jwc-view refuses must get one line on standard error and no picture.
+"""
+import math
+import pathlib
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def fixtures(source):
+    """(hand-over file, [replies]) of the tests and the examples."""
+    found = []
+    for handover in sorted((source / "tests" / "e2e" / "cases").glob("*/JWC_TEMP.TXT")):
+        found.append((handover, sorted(handover.parent.glob("expected*/JWC_TEMP.TXT"))))
+    install = source / "tests" / "install"
+    found.append((install / "JWC_TEMP.TXT", [install / "expected" / "JWC_TEMP.TXT"]))
+    found.append((source / "examples" / "JWC_TEMP.TXT", []))
+    return found
+
+
+def utf16(lines):
+    """Lines as UTF-16 LE with a byte-order mark; str may hold lone surrogates."""
+    text = "\r\n".join(lines) + "\r\n"
+    return b"\xff\xfe" + text.encode("utf-16-le", "surrogatepass")
+
+
+def made_inputs(work):
+    """Hand-over files whose texts, names and fonts need escaping or replacing."""
+    awkward = ["a & b < c > d \" e ' f", "]]> <![CDATA[ x", "\x01\x02\x1f\x7f\x85 tab\tend",
+               "lone \ud800 high", "lone \udc00 low", "pair \U0001f600 ok", "\ufffe\uffff",
+               "角度：22.5°", "&amp; &#0; &#xD800;"]
+    lines = ["lgn" + awkward[0], "lyn" + awkward[1], 'cn"$<' + awkward[0] + ">"]
+    for i, text in enumerate(awkward):
+        lines.append(f'ch {i} {i} 1 0 "{text}')
+        lines.append(f"BL {i} -{i} {text.replace(' ', '_')}")
+    lines.append("0 0 10 10")
+    path = work / "awkward-utf16.txt"
+    path.write_bytes(utf16(lines))
+    utf8 = work / "awkward-utf8.txt"
+    utf8.write_bytes(b"\xef\xbb\xbf" + "\r\n".join(
+        l for l in lines if "\ud800" not in l and "\udc00" not in l).encode("utf-8"))
+    return [path, utf8]
+
+
+def check_picture(path):
+    root = ET.parse(path).getroot()
+    if root.tag != SVG + "svg" or root.get("version") != "1.1":
+        raise ValueError("not an SVG 1.1 document")
+    box = [float(v) for v in root.get("viewBox").split()]
+    if len(box) != 4 or not all(math.isfinite(v) for v in box) or box[2] <= 0 or box[3] <= 0:
+        raise ValueError(f"viewBox {root.get('viewBox')}")
+
+
+def main():
+    view, source, work = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    work.mkdir(parents=True, exist_ok=True)
+    runs = []
+    for handover, replies in fixtures(source):
+        runs.append([handover])
+        runs.extend([handover, reply] for reply in replies)
+    regressions = sorted(p for p in (source / "fuzz" / "regressions").iterdir()
+                         if p.is_file() and p.name != "README")
+    example = source / "examples" / "JWC_TEMP.TXT"
+    for r in regressions:
+        runs.extend([[r], [example, r]])
+    runs.extend([p] for p in made_inputs(work))
+    for p in made_inputs(work):
+        runs.append([example, p])
+
+    failures, drawn, refused = [], 0, 0
+    for i, files in enumerate(runs):
+        picture = work / f"picture-{i}.svg"
+        picture.unlink(missing_ok=True)
+        done = subprocess.run([view, *map(str, files), "-o", str(picture)], capture_output=True)
+        name = " with ".join(str(f.relative_to(source) if source in f.parents else f.name)
+                             for f in files)
+        if done.returncode == 0:
+            try:
+                check_picture(picture)
+                drawn += 1
+            except (ET.ParseError, ValueError, AttributeError) as e:
+                failures.append(f"{name}: {e}")
+        elif done.returncode == 1 and done.stderr.count(b"\n") == 1 and not picture.exists():
+            refused += 1
+        else:
+            failures.append(f"{name}: status {done.returncode}, {done.stderr!r}")
+    for f in failures:
+        print("FAILED", f)
+    print(f"{drawn} pictures well-formed, {refused} inputs refused with one line, "
+          f"{len(failures)} failed")
+    return 1 if failures or drawn < 30 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,155 @@
+#include "SvgBuffer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "SvgDrawing.h"
+
+namespace JwwView {
+
+namespace detail {
+
+namespace {
+
+constexpr double kPow10[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+
+// UTF-8 of one code point.
+char* PutCodePoint(char* p, char32_t c) {
+    if (c < 0x80) {
+        *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return p;
+}
+
+char* PutLiteral(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+}  // namespace
+
+// The decimal k / 10^d reads back as v when the division k / 10^d gives v: k and 10^d are exact
+// doubles (k below 2^53), and both the division and the reading of a decimal round the same real
+// number to its nearest double. k is v * 10^d rounded, with as many decimals d as k has room for;
+// the zeros at its end are then dropped. Any other number goes to std::to_chars.
+char* WriteNumber(char* p, double v) {
+    if (v == 0) {
+        *p++ = '0';
+        return p;
+    }
+    const double a = v < 0 ? -v : v;
+    int d = a < 9e6 ? 9 : a < 9e9 ? 6 : a < 9e12 ? 3 : a < 9e15 ? 0 : -1;
+    if (d >= 0) {
+        const double s = std::nearbyint(a * kPow10[d]);
+        if (s < kExactIntegers && s / kPow10[d] == a) {
+            auto k = static_cast<std::uint64_t>(s);
+            while (d > 0 && k % 10 == 0) {
+                k /= 10;
+                --d;
+            }
+            if (v < 0) *p++ = '-';
+            char digits[24];
+            const char* end = std::to_chars(digits, digits + sizeof digits, k).ptr;
+            const int n = static_cast<int>(end - digits);
+            if (d == 0) return PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n)));
+            if (n > d) {
+                p = PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n - d)));
+                *p++ = '.';
+                return PutLiteral(p,
+                                  std::string_view(digits + (n - d), static_cast<std::size_t>(d)));
+            }
+            *p++ = '0';
+            *p++ = '.';
+            for (int z = n; z < d; ++z)
+                *p++ = '0';
+            return PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n)));
+        }
+    }
+    return std::to_chars(p, p + kNumberRoom, v).ptr;
+}
+
+char* WriteRounded(char* p, double v) {
+    if (v == 0) {
+        *p++ = '0';
+        return p;
+    }
+    return std::to_chars(p, p + kNumberRoom, v, std::chars_format::general, 12).ptr;
+}
+
+char* WriteXmlText(char* p, std::u16string_view text) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x20 && c < 0x7F) {
+            switch (c) {
+                case u'&':
+                    p = PutLiteral(p, "&amp;");
+                    break;
+                case u'<':
+                    p = PutLiteral(p, "&lt;");
+                    break;
+                case u'>':
+                    p = PutLiteral(p, "&gt;");
+                    break;
+                case u'"':
+                    p = PutLiteral(p, "&quot;");
+                    break;
+                default:
+                    *p++ = static_cast<char>(c);
+            }
+            continue;
+        }
+        char32_t cp = c;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                     (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+                ++i;
+            } else {
+                cp = 0xFFFD;
+            }
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            cp = 0xFFFD;
+        } else if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE ||
+                   c == 0xFFFF) {
+            cp = 0xFFFD;  // not a character of XML 1.0
+        }
+        p = PutCodePoint(p, cp);
+    }
+    return p;
+}
+
+void SvgBuffer::grow(std::size_t k) {
+    std::size_t size = capacity_ < 4096 ? 4096 : capacity_ * 2;
+    while (size - used_ < k)
+        size *= 2;
+    std::unique_ptr<char[]> bigger(new char[size]);
+    if (used_) std::memcpy(bigger.get(), buf_.get(), used_);
+    buf_ = std::move(bigger);
+    capacity_ = size;
+}
+
+}  // namespace detail
+
+void AppendXmlText(std::string& out, std::u16string_view text) {
+    const std::size_t used = out.size();
+    out.resize(used + 6 * text.size());
+    char* end = detail::WriteXmlText(out.data() + used, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+}  // namespace JwwView
