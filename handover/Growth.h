@@ -14,10 +14,14 @@ namespace JwwGaibu {
 namespace detail {
 
 // What a reader tells the growth rule while it reads: how many elements a list that has `count`
-// now is expected to have in the end (0 when there is no estimate yet).
+// now is expected to have in the end (0 when there is no estimate yet); and what it hears of the
+// lists: that the `used` bytes at the start of the `capacity` bytes of `storage` are written,
+// and `expected` bytes are likely in the end, so that pages can be made ready ahead.
 class GrowthHints {
   public:
     virtual std::size_t expectedLength(std::size_t count) const = 0;
+    virtual void filling(void* storage, std::size_t capacity, std::size_t used,
+                         std::size_t expected) = 0;
 
   protected:
     ~GrowthHints() = default;
@@ -52,6 +56,9 @@ template <class T>
         list.swap(bigger);
     }
     list.resize(length);
+    if (hints)
+        hints->filling(list.data(), list.capacity() * sizeof(T), length * sizeof(T),
+                       hints->expectedLength(n) * sizeof(T));
 }
 
 // Appends one element: raises the count by one and, when the new count leaves remainder 1 on

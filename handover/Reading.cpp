@@ -14,11 +14,14 @@
 // own while the calling thread applies those already split. A small file, or any file when no
 // thread can be had, is read piece by piece on the calling thread alone; both give the same state.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -100,18 +103,49 @@ enum class Row : std::uint8_t {
 
 // One line that matched a row: its numbers are values[value...], its string text[text...].
 struct Record {
-    std::uint32_t value = 0;
-    std::uint16_t count = 0;  // N, the field count
-    Row row = Row::kSegment;
-    std::uint8_t code = 0;  // the text key's code, the attribute bit, the marker of "hp"
-    std::size_t text = 0, textSize = 0;
+    std::uint32_t value;
+    std::uint16_t count;  // N, the field count
+    Row row;
+    std::uint8_t code;  // the text key's code, the attribute bit, the marker of "hp"
+    std::size_t text, textSize;
+};
+
+// An array of trivially copyable elements that the caller writes as it adds them: it grows by
+// doubling and writes nothing of its own into what it adds.
+template <class T>
+class Array {
+  public:
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    const T* data() const { return data_.get(); }
+    const T* begin() const { return data_.get(); }
+    const T* end() const { return data_.get() + size_; }
+    void clear() { size_ = 0; }
+    void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        std::unique_ptr<T[]> bigger(new T[n]);
+        if (size_) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(T));
+        data_ = std::move(bigger);
+        capacity_ = n;
+    }
+    // Room for n more elements at the end, for the caller to write.
+    T* extend(std::size_t n) {
+        if (size_ + n > capacity_) reserve(std::max(size_ + n, 2 * capacity_));
+        T* at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+
+  private:
+    std::unique_ptr<T[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
 };
 
 // The records of the lines of one piece, or of one line. A batch of fixed capacity takes no
 // memory while it is filled: it stops before a line whose record might not fit, and says where.
 struct Batch {
-    std::vector<Record> records;
-    std::vector<double> values;
+    Array<Record> records;
+    Array<double> values;
     const char* text = nullptr;  // what the records' strings lie in
     bool fixed = false;
     std::size_t splitTo = 0;  // of the text: where splitting stopped
@@ -153,9 +187,10 @@ constexpr int kMaxFields = 400;
 
 // ---- The tokenizer ------------------------------------------------------------------------------
 
-// A field of a line: `size` bytes at `at` from the line's start.
+// A field of a line: the bytes from `at` to `end`, counted from the line's start.
 struct Field {
-    std::size_t at = 0, size = 0;
+    std::size_t at = 0, end = 0;
+    std::size_t size() const { return end - at; }
 };
 
 }  // namespace
@@ -219,8 +254,7 @@ bool splitPlainLine(const char* s, const char* end, Field* fields, int& count,
             fields[starts++].at = base + static_cast<std::size_t>(std::countr_zero(startBits));
         if (starts > kMaxFields) return false;
         for (; endBits != 0; endBits &= endBits - 1, ++ends)
-            fields[ends].size =
-                base + static_cast<std::size_t>(std::countr_zero(endBits)) - fields[ends].at;
+            fields[ends].end = base + static_cast<std::size_t>(std::countr_zero(endBits));
         if (lineDone) {
             length = lineEnd ? base + static_cast<std::size_t>(std::countr_zero(lineEnd)) : left;
             break;
@@ -231,7 +265,7 @@ bool splitPlainLine(const char* s, const char* end, Field* fields, int& count,
     // The last field counts even when it is empty: after separators that end the line, and in a
     // line of separators only.
     if (count == 0 || (s[length - 1] == ' ' || s[length - 1] == '\t'))
-        fields[count++] = Field{length, 0};
+        fields[count++] = Field{length, length};
     return true;
 }
 
@@ -278,7 +312,7 @@ std::size_t splitLine(char* s, const char* end, Field* fields, int& count) {
                 continue;
             }
             if (begin != kNone) {  // a blank or TAB ends the current field
-                fields[count++] = Field{begin, j - begin};
+                fields[count++] = Field{begin, j};
                 begin = kNone;
                 if (count == kMaxFields) {
                     mode = kDropped;  // the rest of the line would start field 401 or later
@@ -298,11 +332,11 @@ std::size_t splitLine(char* s, const char* end, Field* fields, int& count) {
     if (mode == kRest && quote != kNone && begin < quote) {
         // The quote stood inside the field: the rest of the line joins what came before it.
         std::memmove(s + quote, s + quote + 1, length - quote - 1);
-        fields[count++] = Field{begin, length - 1 - begin};
+        fields[count++] = Field{begin, length - 1};
         return length;
     }
     if (begin == kNone || begin > length) begin = length;  // the last field, perhaps empty
-    fields[count++] = Field{begin, length - begin};
+    fields[count++] = Field{begin, length};
     return length;
 }
 
@@ -398,11 +432,28 @@ bool sameCorner(double x1, double y1, double x2, double y2) {
     return std::fabs(x1 - x2) <= 1e-12 && std::fabs(y1 - y2) <= 1e-12;
 }
 
+// Whether field f is the key, or begins with it: compared byte by byte, the keys being short.
+template <std::size_t N>
+bool is(Bytes f, const char (&key)[N]) {
+    if (f.size() != N - 1) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        if (f[i] != key[i]) return false;
+    return true;
+}
+template <std::size_t N>
+bool begins(Bytes f, const char (&key)[N]) {
+    if (f.size() < N - 1) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        if (f[i] != key[i]) return false;
+    return true;
+}
+
 // Code of a text record's key, or -1 when the key is none of the ten.
 int textKeyCode(Bytes key) {
-    static constexpr Bytes kKeys[] = {"ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2"};
+    if (key.size() != 2 || key[0] != 'c') return -1;
+    static constexpr char kSecond[] = "hvsroptkz2";
     for (int i = 0; i < 10; ++i)
-        if (key == kKeys[i]) return i;
+        if (key[1] == kSecond[i]) return i;
     return -1;
 }
 
@@ -421,11 +472,11 @@ class RecordMaker {
     RecordMaker(Batch& batch, char* line, const Field* fields, int count)
         : b_(batch), line_(line), f_(fields), n_(count) {}
 
-    Bytes field(int k) const { return k < n_ ? Bytes(line_ + f_[k].at, f_[k].size) : Bytes(); }
+    Bytes field(int k) const { return k < n_ ? Bytes(line_ + f_[k].at, f_[k].size()) : Bytes(); }
     double real(int k) const {
         if (k >= n_) return 0.0;
         double v;
-        if (readPlainNumber(line_ + f_[k].at, f_[k].size, v)) return v;
+        if (readPlainNumber(line_ + f_[k].at, f_[k].size(), v)) return v;
         return AsciiToFloat(field(k));
     }
     std::int32_t integer(int k) const { return AsciiToInt(field(k)); }
@@ -436,17 +487,20 @@ class RecordMaker {
 
   private:
     Record& add(Row row, std::uint8_t code = 0) {
-        Record& r = b_.records.emplace_back();
-        r.row = row;
-        r.code = code;
-        r.count = static_cast<std::uint16_t>(n_);
-        r.value = static_cast<std::uint32_t>(b_.values.size());
+        Record& r = *b_.records.extend(1);
+        r = Record{static_cast<std::uint32_t>(b_.values.size()),
+                   static_cast<std::uint16_t>(n_),
+                   row,
+                   code,
+                   0,
+                   0};
         return r;
     }
-    void put(double v) { b_.values.push_back(v); }
+    void put(double v) { *b_.values.extend(1) = v; }
     void reals(int first, int last) {
+        double* out = b_.values.extend(static_cast<std::size_t>(last - first + 1));
         for (int k = first; k <= last; ++k)
-            put(real(k));
+            *out++ = real(k);
     }
     // The record's string: `size` bytes at s, in the line.
     void text(Record& r, const char* s, std::size_t size) {
@@ -485,45 +539,45 @@ void RecordMaker::make() {
 bool RecordMaker::headerRow(Bytes f0) {
     switch (f0[0]) {
         case 'h':
-            if (f0 == "hk" && n_ >= 2) {
+            if (is(f0, "hk") && n_ >= 2) {
                 add(Row::kHk);
                 put(real(1));
                 return true;
             }
-            if (f0 == "hs" && n_ >= 17) {
+            if (is(f0, "hs") && n_ >= 17) {
                 add(Row::kHs);
                 reals(1, 16);
                 return true;
             }
-            if (f0 == "hzs" && n_ >= 3) {
+            if (is(f0, "hzs") && n_ >= 3) {
                 add(Row::kHzs);
                 reals(1, 2);
                 return true;
             }
-            if (n_ >= 11 && (f0 == "hcw" || f0 == "hch" || f0 == "hcd")) {
+            if (n_ >= 11 && (is(f0, "hcw") || is(f0, "hch") || is(f0, "hcd"))) {
                 add(f0[2] == 'w' ? Row::kHcw : f0[2] == 'h' ? Row::kHch : Row::kHcd);
                 reals(1, 10);
                 return true;
             }
-            if (n_ >= 11 && f0 == "hcc") {
+            if (n_ >= 11 && is(f0, "hcc")) {
                 add(Row::kHcc);
                 for (int k = 1; k <= 10; ++k)
                     put(integer(k));
                 return true;
             }
-            if (f0 == "hn" && n_ >= 5) {
+            if (is(f0, "hn") && n_ >= 5) {
                 add(Row::kHn);
                 reals(1, 4);
                 return true;
             }
-            if (f0 == "hrgb" && n_ >= 9) {
+            if (is(f0, "hrgb") && n_ >= 9) {
                 add(Row::kHrgb);
                 const int last = n_ - 1 < 356 ? n_ - 1 : 356;  // values past the table are dropped
                 for (int k = 1; k <= last; ++k)
                     put(integer(k));
                 return true;
             }
-            if (f0.starts_with("hp") && n_ >= 3) {
+            if (begins(f0, "hp") && n_ >= 3) {
                 // "hp", the point number, then an optional marker; a later marker of the list
                 // wins, and the number is what stands between the key and that marker. A marker
                 // is ASCII, so its first occurrence is the same in the bytes as in the text.
@@ -545,7 +599,7 @@ bool RecordMaker::headerRow(Bytes f0) {
                 }
                 return true;
             }
-            if (f0.starts_with("hhp")) {
+            if (begins(f0, "hhp")) {
                 std::size_t length = f0.size();
                 for (Bytes marker : {Bytes("ln"), Bytes("ci"), Bytes("ch")}) {
                     const std::size_t at = f0.find(marker);
@@ -557,7 +611,7 @@ bool RecordMaker::headerRow(Bytes f0) {
             }
             return false;
         case 'b':
-            if (f0 == "bz") {
+            if (is(f0, "bz")) {
                 add(Row::kBz);
                 return true;
             }
@@ -570,16 +624,16 @@ bool RecordMaker::headerRow(Bytes f0) {
 bool RecordMaker::attributeRow(Bytes f0) {
     switch (f0[0]) {
         case 'l':
-            if (f0.starts_with("lgn") || f0.starts_with("lyn")) {
+            if (begins(f0, "lgn") || begins(f0, "lyn")) {
                 // The name: field 0 after the key, then each further field after one blank. The
                 // fields are joined where they stand, each moved back next to the one before.
                 Record& r = add(f0[1] == 'g' ? Row::kLgn : Row::kLyn);
                 char* const name = line_ + f_[0].at + 3;
-                std::size_t size = f_[0].size - 3;
+                std::size_t size = f_[0].size() - 3;
                 for (int k = 1; k < n_; ++k) {
                     name[size++] = ' ';
-                    std::memmove(name + size, line_ + f_[k].at, f_[k].size);
-                    size += f_[k].size;
+                    std::memmove(name + size, line_ + f_[k].at, f_[k].size());
+                    size += f_[k].size();
                 }
                 text(r, name, size);
                 return true;
@@ -606,11 +660,11 @@ bool RecordMaker::attributeRow(Bytes f0) {
             }
             return false;
         case 'c':
-            if (f0.starts_with("cn$")) {
+            if (begins(f0, "cn$")) {
                 text(add(Row::kFont), f0.substr(3));
                 return true;
             }
-            if (f0.starts_with("cn")) {
+            if (begins(f0, "cn")) {
                 add(Row::kCn);
                 const std::int32_t kind = AsciiToInt(f0.substr(2));
                 put(kind);
@@ -620,7 +674,7 @@ bool RecordMaker::attributeRow(Bytes f0) {
                 }
                 return true;
             }
-            if (f0.starts_with("cc")) {
+            if (begins(f0, "cc")) {
                 add(Row::kCc);
                 const std::int32_t v = digitAt(f0, 2, false);
                 put(v >= 0 && v <= 8 ? v : 0);
@@ -634,18 +688,18 @@ bool RecordMaker::attributeRow(Bytes f0) {
             }
             return false;
         case 'p':
-            if (f0.starts_with("pn")) {
+            if (begins(f0, "pn")) {
                 add(Row::kPn);
                 put(AsciiToInt(f0.substr(2)));
                 return true;
             }
-            if (f0 == "pl") {
+            if (is(f0, "pl")) {
                 add(Row::kPl);
                 return true;
             }
             return false;
         case 'm':
-            if (f0 == "msg") {
+            if (is(f0, "msg")) {
                 add(Row::kMsg);
                 return true;
             }
@@ -664,7 +718,7 @@ bool RecordMaker::attributeRow(Bytes f0) {
 bool RecordMaker::entityRow(Bytes f0) {
     switch (f0[0]) {
         case 'c':
-            if (f0 == "ci") {
+            if (is(f0, "ci")) {
                 if (n_ == 4) {
                     add(Row::kCircle);
                     reals(1, 3);
@@ -687,7 +741,7 @@ bool RecordMaker::entityRow(Bytes f0) {
             }
             return false;
         case 'p':
-            if (f0 == "pt") {
+            if (is(f0, "pt")) {
                 if (n_ == 3) {
                     add(Row::kPoint);
                     reals(1, 2);
@@ -702,7 +756,7 @@ bool RecordMaker::entityRow(Bytes f0) {
             }
             return false;
         case 'B':
-            if (f0 == "BL" && n_ >= 4) {
+            if (is(f0, "BL") && n_ >= 4) {
                 Record& r = add(Row::kBlock);
                 reals(1, 2);
                 text(r, field(3));
@@ -710,7 +764,7 @@ bool RecordMaker::entityRow(Bytes f0) {
             }
             return false;
         case 's':
-            if (f0 == "sl" && (n_ == 5 || n_ == 7 || n_ >= 9)) {
+            if (is(f0, "sl") && (n_ == 5 || n_ == 7 || n_ >= 9)) {
                 solid();
                 return true;
             }
@@ -899,15 +953,103 @@ class SplittingThreads {
 // While a reading lasts, the lists size themselves by its progress: its rate so far, with a tenth
 // to spare, once a sixty-fourth of the file has been read. A list seldom has to move again, and
 // one that filled early in the file is not given room for more than 64 times what it holds.
+//
+// With threads, one more thread faults in the pages of the large lists a little ahead of where
+// they are being filled, up to what they are expected to hold, so that the page faults and the
+// zeroing of fresh memory, a good part of the work of applying, run beside it.
 class ReadingHints final : public detail::GrowthHints {
   public:
     std::uint64_t done = 0, total = 0;
+
+    ~ReadingHints() { stopFaulting(); }
 
     std::size_t expectedLength(std::size_t count) const override {
         if (total == 0 || done == 0 || done < total / 64) return 0;
         const double ahead = static_cast<double>(total) / static_cast<double>(done);
         return static_cast<std::size_t>(static_cast<double>(count) * std::min(ahead, 64.0) * 1.1);
     }
+
+    // Starts the faulting thread; without it the pages are faulted in as they are written.
+    void startFaulting() {
+        try {
+            faulting_ = std::thread([this] { faultPages(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+    void filling(void* storage, std::size_t capacity, std::size_t used,
+                 std::size_t expected) override {
+        if (!faulting_.joinable() || capacity < detail::kLargePagesFrom) return;
+        // The storage's pages up to `ahead` bytes past what is written are asked for, in steps
+        // of `ahead`, and never past what the list is expected to hold.
+        constexpr std::size_t kAhead = std::size_t{2} << 20;
+        auto* const base = static_cast<char*>(storage);
+        std::size_t* asked = nullptr;
+        for (Asked& a : asked_)
+            if (a.storage == base) asked = &a.upTo;
+        if (!asked) {
+            if (used_ == asked_.size()) return;
+            asked_[used_] = Asked{base, used};
+            asked = &asked_[used_++].upTo;
+        }
+        // `expected` has the tenth to spare of the storage in it; the pages of that are not asked.
+        const auto likely = static_cast<std::size_t>(static_cast<double>(expected) / 1.1);
+        const std::size_t limit = std::min(capacity, std::max(likely, used));
+        if (*asked >= std::min(limit, used + kAhead)) return;
+        const std::size_t to = std::min(limit, std::max(*asked, used) + 2 * kAhead);
+        post(base + std::max(*asked, used), to - std::max(*asked, used));
+        *asked = to;
+    }
+
+  private:
+    struct Asked {
+        char* storage = nullptr;
+        std::size_t upTo = 0;
+    };
+    struct Request {
+        void* at = nullptr;
+        std::size_t bytes = 0;
+    };
+
+    // Requests wait in a ring of fixed size, so that the faulting thread takes no memory; one
+    // that finds the ring full is dropped, the pages being faulted in as they are written.
+    void post(void* at, std::size_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (tail_ - head_ == ring_.size()) return;
+            ring_[tail_++ % ring_.size()] = Request{at, bytes};
+        }
+        ready_.notify_one();
+    }
+    void faultPages() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ready_.wait(lock, [this] { return stopping_ || head_ != tail_; });
+            if (stopping_) return;
+            const Request r = ring_[head_++ % ring_.size()];
+            lock.unlock();
+            platform::PrefaultForWriting(r.at, r.bytes);
+            lock.lock();
+        }
+    }
+    void stopFaulting() {
+        if (!faulting_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_one();
+        faulting_.join();
+    }
+
+    std::array<Asked, 64> asked_{};
+    std::size_t used_ = 0;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::array<Request, 64> ring_{};
+    std::size_t head_ = 0, tail_ = 0;
+    bool stopping_ = false;
+    std::thread faulting_;
 };
 
 // Brings a list back to what it held before a reading: its length and count, the elements past
@@ -1026,6 +1168,7 @@ TJGdata::ReadingEnd TJGdata::readPieces(const std::u16string& fn) {
     if (!faults.noThreads && processors > 1 && file.fileSize() >= kThreadedFrom) {
         try {
             threads.emplace(file, std::min(processors, 4u), pieceBytes);
+            hints.startFaulting();
         } catch (const std::system_error&) {
             // No threads to be had: the reading runs on this thread alone.
         }

@@ -40,12 +40,10 @@ bool isLineEnd(char16_t c) {
 // The code units of raw bytes: single bytes, or UTF-16 units in either byte order. The bytes are
 // those of a buffer that may move as it grows.
 struct Units {
-    const std::unique_ptr<char[]>& data;
+    char* const& data;
     std::size_t unit;  // 1 or 2
     bool bigEndian;
-    const unsigned char* bytes() const {
-        return reinterpret_cast<const unsigned char*>(data.get());
-    }
+    const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(data); }
     char16_t at(std::size_t byte) const {
         const unsigned char* b = bytes();
         if (unit == 1) return b[byte];
@@ -131,6 +129,19 @@ void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
     testAnsiCodePage() = cp;
 }
 
+// Buffers are allocated at the start of a page, with a page more than asked for: a piece's bytes
+// go in at their own place within a page.
+constexpr std::size_t kPage = 4096;
+
+char* allocateBuffer(std::size_t bytes) {
+    return static_cast<char*>(
+        ::operator new[](bytes + kPage + TextPieces::kTextRoom, std::align_val_t{kPage}));
+}
+
+void TextPieces::Reader::Release::operator()(char* p) const {
+    ::operator delete[](p, std::align_val_t{kPage});
+}
+
 TextPieces::TextPieces() = default;
 TextPieces::~TextPieces() = default;
 
@@ -178,7 +189,7 @@ TextPieces::Reader::Reader(const TextPieces& file, std::size_t bytes)
     if (grows_) return;
     // And the unit before a stretch.
     const std::size_t rawBytes = bytes + 2;
-    raw_.data.reset(new char[rawBytes + kTextRoom]);
+    raw_.data.reset(allocateBuffer(rawBytes));
     raw_.capacity = rawBytes;
     // The byte form takes up to three bytes for a byte of a code page and for a UTF-16 unit.
     std::size_t convertedBytes = 0;
@@ -187,7 +198,7 @@ TextPieces::Reader::Reader(const TextPieces& file, std::size_t bytes)
     else if (file.encoding_ == TextEncoding::Ansi)
         convertedBytes = 3 * rawBytes;
     if (convertedBytes) {
-        converted_.data.reset(new char[convertedBytes + kTextRoom]);
+        converted_.data.reset(allocateBuffer(convertedBytes));
         converted_.capacity = convertedBytes;
     }
 }
@@ -200,8 +211,12 @@ bool TextPieces::Reader::reserve(Buffer& b, std::size_t bytes) {
     if (bytes <= b.capacity) return true;
     if (!grows_) return false;
     const std::size_t capacity = std::max(bytes, 2 * b.capacity);
-    std::unique_ptr<char[]> bigger(new char[capacity + kTextRoom]);
-    if (&b == &raw_ && rawSize_) std::memcpy(bigger.get(), b.data.get(), rawSize_);
+    std::unique_ptr<char[], Release> bigger(allocateBuffer(capacity));
+    if (&b == &raw_) {
+        const std::size_t at = rawBegin_ ? static_cast<std::size_t>(rawBegin_ - b.data.get()) : 0;
+        if (rawSize_) std::memcpy(bigger.get() + at, rawBegin_, rawSize_);
+        rawBegin_ = bigger.get() + at;
+    }
     b.data = std::move(bigger);
     b.capacity = capacity;
     return true;
@@ -215,8 +230,7 @@ bool TextPieces::Reader::readRaw(std::uint64_t offset, std::size_t bytes, bool& 
     if (!reserve(raw_, rawSize_ + bytes)) asked = raw_.capacity - rawSize_;
     full = asked < bytes;
     if (asked == 0) return true;
-    const std::ptrdiff_t n =
-        file_.file_->readAt(offset + rawSize_, raw_.data.get() + rawSize_, asked);
+    const std::ptrdiff_t n = file_.file_->readAt(offset + rawSize_, rawBegin_ + rawSize_, asked);
     if (n < 0) return false;
     rawSize_ += static_cast<std::size_t>(n);
     eof = static_cast<std::size_t>(n) < asked;
@@ -238,6 +252,8 @@ TextPieces::Text TextPieces::Reader::read(std::size_t k, std::optional<std::uint
     const std::uint64_t readFrom = knownStart ? start : start - unit;
     const std::size_t stretchBegin = static_cast<std::size_t>(start - readFrom);
     rawSize_ = 0;
+    if (!raw_.data) reserve(raw_, kFirstStep);
+    rawBegin_ = raw_.data.get() + readFrom % kPage;
     bool eof = false, full = false;
     auto fail = [&t](Text::Status status) {
         t.status = status;
@@ -260,7 +276,7 @@ TextPieces::Text TextPieces::Reader::read(std::size_t k, std::optional<std::uint
         stretchEnd = rawSize_;
     }
     if (oddEnd()) return fail(Text::kUndecodable);
-    const Units u{raw_.data, unit, enc == TextEncoding::Utf16BE};
+    const Units u{rawBegin_, unit, enc == TextEncoding::Utf16BE};
     auto whole = [&] { return rawSize_ / unit * unit; };
     stretchEnd = std::min(stretchEnd, whole());
 
@@ -336,8 +352,8 @@ TextPieces::Text undecodable() {
 // The text of [begin, end) of raw_ in the byte form, up to its first NUL.
 TextPieces::Text TextPieces::Reader::convert(Text t, std::size_t begin, std::size_t end,
                                              std::size_t unit) {
-    char* const raw = raw_.data.get();
-    const Units u{raw_.data, unit, file_.encoding_ == TextEncoding::Utf16BE};
+    char* const raw = rawBegin_;
+    const Units u{rawBegin_, unit, file_.encoding_ == TextEncoding::Utf16BE};
     std::size_t textEnd = end;
     if (unit == 1) {
         if (const void* nul = std::memchr(raw + begin, 0, end - begin))

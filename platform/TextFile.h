@@ -99,11 +99,18 @@ class TextPieces {
 
         const TextPieces& file_;
         const bool grows_;
+        struct Release {
+            void operator()(char* p) const;
+        };
         struct Buffer {
-            std::unique_ptr<char[]> data;
+            std::unique_ptr<char[], Release> data;
             std::size_t capacity = 0;
         } raw_, converted_;
-        std::size_t rawSize_ = 0;  // bytes of raw_ in use
+        // The bytes read lie in raw_ from rawBegin_ on, at the same place within a page as in
+        // the file: a copy from the system's cache into a buffer a few bytes ahead of that place
+        // is several times slower on some processors.
+        char* rawBegin_ = nullptr;
+        std::size_t rawSize_ = 0;  // bytes read
         struct Converter;
         std::unique_ptr<Converter> converter_;
     };
