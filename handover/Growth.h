@@ -3,26 +3,32 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <vector>
 
-#include "platform/Memory.h"
+#include "platform/Machine.h"
 
 namespace JwwGaibu {
 
 namespace detail {
 
 // What a reader tells the growth rule while it reads: how many elements a list that has `count`
-// now is expected to have in the end (0 when there is no estimate), and a way to have pages that
-// will be written soon faulted in on another thread.
+// now is expected to have in the end (0 when there is no estimate yet); and what it hears of the
+// lists: that the `used` bytes at the start of the `capacity` bytes of `storage` are written,
+// and `expected` bytes are likely in the end, so that pages can be made ready ahead.
 class GrowthHints {
   public:
     virtual std::size_t expectedLength(std::size_t count) const = 0;
-    virtual void prefaultSoon(void* p, std::size_t bytes) = 0;
+    virtual void filling(void* storage, std::size_t capacity, std::size_t used,
+                         std::size_t expected) = 0;
 
   protected:
     ~GrowthHints() = default;
 };
+
+// Storage of this many bytes or more is asked to be backed by large pages.
+inline constexpr std::size_t kLargePagesFrom = std::size_t{4} << 20;
 
 }  // namespace detail
 
@@ -34,21 +40,25 @@ template <class T>
     if (length > list.capacity()) {
         const std::size_t doubled = std::max(length, 2 * list.capacity());
         const std::size_t wanted = hints ? hints->expectedLength(n) : 0;
+        std::vector<T> bigger;
         try {
-            list.reserve(std::max(doubled, wanted));
+            bigger.reserve(std::max(doubled, wanted));
         } catch (const std::bad_alloc&) {
             if (wanted <= doubled) throw;
-            list.reserve(doubled);
+            bigger.reserve(doubled);
         }
+        // The fresh storage is advised before the elements are moved into it: their pages are
+        // the first it touches.
+        const std::size_t bytes = bigger.capacity() * sizeof(T);
+        if (bytes >= detail::kLargePagesFrom) platform::AdviseLargePages(bigger.data(), bytes);
+        bigger.insert(bigger.end(), std::make_move_iterator(list.begin()),
+                      std::make_move_iterator(list.end()));
+        list.swap(bigger);
     }
-    // With hints, these were asked for at the last step (unless the storage moved since); the
-    // thousand after them are asked for now, to be faulted in while these are written.
-    if (length > list.size() && !hints)
-        platform::PrefaultForWriting(list.data() + list.size(), (length - list.size()) * sizeof(T));
     list.resize(length);
-    if (hints && list.capacity() > length)
-        hints->prefaultSoon(list.data() + length,
-                            std::min<std::size_t>(list.capacity() - length, 1000) * sizeof(T));
+    if (hints)
+        hints->filling(list.data(), list.capacity() * sizeof(T), length * sizeof(T),
+                       hints->expectedLength(n) * sizeof(T));
 }
 
 // Appends one element: raises the count by one and, when the new count leaves remainder 1 on
@@ -58,9 +68,8 @@ template <class T>
 // When the list must move to larger storage, it takes room for the larger of twice its capacity
 // and the length the hints expect: a reader that knows how far it has come passes how many it
 // expects in all, so that a large list moves once instead of at every doubling. Should that much
-// room not be had, doubling is tried. Without hints, the pages of each new thousand elements are
-// faulted in with one request before they are first written; with hints, those of the thousand
-// after them are handed to the hints, to be faulted in elsewhere while these are written.
+// room not be had, doubling is tried. Large storage is backed by large pages where the system
+// has them.
 template <class T>
 T& GrowByOne(std::vector<T>& list, std::int32_t& count, detail::GrowthHints* hints = nullptr) {
     ++count;

@@ -165,15 +165,10 @@ enum EntKind : std::int32_t {
 inline constexpr std::u16string_view kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 
 namespace detail {
-// One field of a split line: where it lies in its batch's text, and its value when it has
-// the plain form of a number.
-struct LineField {
-    std::size_t at = 0, size = 0;
-    double number = 0.0;
-    bool isNumber = false;
-};
-// Lines split into fields ahead of their records being applied (defined with the reader).
-struct LineBatch;
+// The record of one line, and the records of a piece of the file, split ahead of being applied
+// (defined with the reader).
+struct Record;
+struct Batch;
 // What the reader tells the growth rule of the lists (defined with it).
 class GrowthHints;
 }  // namespace detail
@@ -422,6 +417,17 @@ class TJGdata {
 
     // Reading.
     void ParseTempLine(std::u16string_view s);
+    // How a reading ended: every record applied; the file could not be read or decoded, which
+    // leaves the state as it was before; or memory ran out, which keeps what was read.
+    enum class ReadingEnd { kRead, kFailed, kOutOfMemory };
+    // Reads the file piece by piece and applies the records in the order of the file; a large
+    // file's pieces are split on threads of their own.
+    ReadingEnd readPieces(const std::u16string& fn);
+    // References to every field that a reading may change, but the entity lists (defined and used
+    // only with the reader).
+    auto readingFields();
+    void applyBatch(const detail::Batch& b);
+    void applyRecord(const detail::Record& r, const double* values, const char* text);
     // Solids with the solid colour in force, for the reader and the appenders.
     void appendSolid(double x1, double y1, double x2, double y2);
     void appendSolid(double x1, double y1, double x2, double y2, double x3, double y3);
@@ -486,41 +492,22 @@ class TJGdata {
     // the texts and dimension texts that the reader and the appenders add.
     void fillText(TJwwEntText& t, double x1, double y1, double x2, double y2,
                   std::u16string_view st);
+    void fillTextFields(TJwwEntText& t, double x1, double y1, double x2, double y2);
     // Gives the entity appended last the attributes `at`, when one was appended since the entity
     // order had `before` entries.
     void giveAttributes(std::int32_t before, const TJwwEntAttr& at);
 
-    // The fields of the record being applied, in the batch that holds its line.
-    struct LineFields {
-        const char16_t* text = nullptr;
-        const detail::LineField* fields = nullptr;
-        int count = 0;  // N, the field count
-        std::u16string_view field(int k) const {
-            if (k < 0 || k >= count) return {};
-            const detail::LineField& f = fields[k];
-            return std::u16string_view(text + f.at, f.size);
-        }
-    };
-    // Reads the file. A large one is read and split into blocks of lines on threads of their
-    // own while the records are applied here, in the order of the file; a small one, or any
-    // when no thread can be had, block by block on this thread alone.
-    platform::TextLoadResult readInBatches(const std::u16string& fn);
-    // Splits one line into `batch` and applies its record.
-    void parseWith(detail::LineBatch& batch, std::u16string_view s);
-    // Applies the record of line `line` of the batch.
-    void applyLine(const detail::LineBatch& batch, std::size_t line);
-    // Applies the record whose fields are in fields_: the dispatch on the key.
-    void applyRecord();
-
-    LineFields fields_;
     detail::GrowthHints* growth_ = nullptr;  // set while OpenTempFile reads
-    // Faults that tests inject into the reading: no threads, or running out of memory when the
-    // line with this index (0-based, empty lines not counted) is split or applied.
+    // Faults that tests inject into the reading: no threads; running out of memory when the record
+    // with this index (0-based, in the order of the file) is applied; pieces of another size, whose
+    // buffers on the threads are as small.
     struct ReadingFaults {
         bool noThreads = false;
-        std::size_t splitFailsAt = static_cast<std::size_t>(-1);
         std::size_t applyFailsAt = static_cast<std::size_t>(-1);
+        std::size_t pieceBytes = 0;
     };
+    std::size_t applied_ = 0;  // records applied by the reading under way
+    std::size_t appliedFailsAt_ = static_cast<std::size_t>(-1);
     inline static const ReadingFaults* readingFaults_ = nullptr;
     std::u16string line_;  // the reply line being built
 };

@@ -1,13 +1,25 @@
 // Reading the hand-over file: loading, the tokenizer, the dispatch on the key, and every record.
+//
+// The file is read in pieces of whole lines (platform::TextPieces), in one byte form whatever its
+// encoding, in which ASCII is ASCII: every key, separator and number of the format is ASCII, so
+// lines are split and numbers read byte by byte, and only the strings that a record stores are
+// converted to UTF-16. Reading a piece has two steps:
+//
+//  1. splitting: its lines are split into fields and matched against the rows of the dispatch
+//     table, and each line that matches becomes a record: its row, the numbers that the row
+//     reads (integers among them, which a double holds exactly) and the string it stores, if any;
+//  2. applying: the records change the state, in the order of the file.
+//
+// Splitting needs nothing but the line, so pieces of a large file are split on threads of their
+// own while the calling thread applies those already split. A small file, or any file when no
+// thread can be had, is read piece by piece on the calling thread alone; both give the same state.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <exception>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -15,6 +27,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,52 +36,311 @@
 #endif
 
 #include "AppendEntity.h"
+#include "ByteScanning.h"
 #include "JwwGaibu.h"
 #include "platform/FileSystem.h"
-#include "platform/Memory.h"
+#include "platform/Machine.h"
 #include "platform/TextFile.h"
+#include "platform/Utf8.h"
+#include "util/AsciiNumbers.h"
 #include "util/MyFunc.h"
 
 namespace JwwGaibu {
 
 using namespace MyFunc;
-using View = std::u16string_view;
+using Bytes = std::string_view;
+
+// ---- Records ------------------------------------------------------------------------------------
+
+namespace detail {
+
+// The row of the dispatch table that a line matched. A solid given by points is the solid it
+// comes down to once coinciding corners are merged.
+enum class Row : std::uint8_t {
+    kFile,
+    kHk,
+    kHs,
+    kHzs,
+    kHcw,
+    kHch,
+    kHcd,
+    kHcc,
+    kBz,
+    kHn,
+    kHrgb,
+    kLgn,
+    kLyn,
+    kLg,
+    kLy,
+    kLc,
+    kLt,
+    kLw,
+    kFont,
+    kCn,
+    kCc,
+    kZ,
+    kPn,
+    kPl,
+    kMsg,
+    kHash,
+    kHp,
+    kHhp,
+    kCircle,
+    kArc,
+    kText,
+    kPoint,
+    kMark,
+    kBlock,
+    kSolid2,
+    kSolid3,
+    kSolid4,
+    kSolidC,
+    kSolidE,
+    kSolidO,
+    kSolidG,
+    kSegment,
+};
+
+// One line that matched a row: its numbers are values[value...], its string text[text...].
+struct Record {
+    std::uint32_t value;
+    std::uint16_t count;  // N, the field count
+    Row row;
+    std::uint8_t code;  // the text key's code, the attribute bit, the marker of "hp"
+    std::size_t text, textSize;
+};
+
+// An array of trivially copyable elements that the caller writes as it adds them: it grows by
+// doubling and writes nothing of its own into what it adds.
+template <class T>
+class Array {
+  public:
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    const T* data() const { return data_.get(); }
+    const T* begin() const { return data_.get(); }
+    const T* end() const { return data_.get() + size_; }
+    void clear() { size_ = 0; }
+    void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        std::unique_ptr<T[]> bigger(new T[n]);
+        if (size_) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(T));
+        data_ = std::move(bigger);
+        capacity_ = n;
+    }
+    // Room for n more elements at the end, for the caller to write.
+    T* extend(std::size_t n) {
+        if (size_ + n > capacity_) reserve(std::max(size_ + n, 2 * capacity_));
+        T* at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+
+  private:
+    std::unique_ptr<T[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
+// The records of the lines of one piece, or of one line. A batch of fixed capacity takes no
+// memory while it is filled: it stops before a line whose record might not fit, and says where.
+struct Batch {
+    Array<Record> records;
+    Array<double> values;
+    const char* text = nullptr;  // what the records' strings lie in
+    bool fixed = false;
+    std::size_t splitTo = 0;  // of the text: where splitting stopped
+    platform::TextPieces::Text piece;
+
+    void clear() {
+        records.clear();
+        values.clear();
+        text = nullptr;
+        splitTo = 0;
+        piece = {};
+    }
+    // Capacity for a piece of `bytes` bytes of typical lines, taken now.
+    void reserveFor(std::size_t bytes) {
+        records.reserve(bytes / 16);
+        values.reserve(bytes / 4);
+        fixed = true;
+    }
+    // Room for one more record of a line with n fields: it has at most n + 1 values.
+    bool hasRoom(int n) const {
+        return !fixed || (records.size() < records.capacity() &&
+                          values.size() + static_cast<std::size_t>(n) + 1 <= values.capacity());
+    }
+};
+
+// Splits the lines of text[from, size) into the batch's records, which the text keeps. A batch of
+// fixed capacity stops before a line whose record might not fit: splitTo tells where.
+void SplitLines(Batch& b, char* text, std::size_t size, std::size_t from);
+
+}  // namespace detail
+
+using detail::Row;
 
 namespace {
 
-bool isSpecial(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'"' || c == u'=';
+using detail::Batch;
+using detail::Record;
+constexpr int kMaxFields = 400;
+
+// ---- The tokenizer ------------------------------------------------------------------------------
+
+// A field of a line: the bytes from `at` to `end`, counted from the line's start.
+struct Field {
+    std::size_t at = 0, end = 0;
+    std::size_t size() const { return end - at; }
+};
+
+}  // namespace
+
+detail::ByteClasses detail::ClassifyBytes(const char* s) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    auto mask = [](__m128i a, __m128i b) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(a, b)));
+    };
+    return ByteClasses{mask(is('\r'), is('\n')), mask(is(' '), is('\t')), mask(is('"'), is('='))};
+#else
+    return ClassifyBytesScalar(s);
+#endif
 }
 
-// Bit i is set when unit i of the n units (at most 64) is one the tokenizer stops at: a blank, a
-// TAB, a double quote or an equals sign. With SSE2, 16 and then 8 units are compared at a time.
-std::uint64_t specialUnits(const char16_t* s, std::size_t n) {
-    std::uint64_t mask = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i blank = _mm_set1_epi16(' '), tab = _mm_set1_epi16('\t'),
-                  quote = _mm_set1_epi16('"'), equals = _mm_set1_epi16('=');
-    auto hits = [&](std::size_t at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
-        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, blank), _mm_cmpeq_epi16(v, tab)),
-                            _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, equals)));
-    };
-    for (; i + 16 <= n; i += 16) {
-        const auto bits =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hits(i), hits(i + 8))));
-        mask |= std::uint64_t{bits} << i;
+detail::ByteClasses detail::ClassifyBytesScalar(const char* s) {
+    ByteClasses m;
+    for (unsigned i = 0; i < 16; ++i) {
+        const char c = s[i];
+        if (c == '\r' || c == '\n') m.ends |= 1u << i;
+        if (c == ' ' || c == '\t') m.separators |= 1u << i;
+        if (c == '"' || c == '=') m.switches |= 1u << i;
     }
-    if (i + 8 <= n) {
-        const auto bits =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hits(i), _mm_setzero_si128())));
-        mask |= std::uint64_t{bits} << i;
-        i += 8;
-    }
-#endif
-    for (; i < n; ++i)
-        if (isSpecial(s[i])) mask |= std::uint64_t{1} << i;
-    return mask;
+    return m;
 }
+
+namespace {
+
+// The bytes of the block at s where the tokenizer stops: every class, or line ends only.
+unsigned stopBytes(const char* s, bool ends) {
+    const detail::ByteClasses c = detail::ClassifyBytes(s);
+    return ends ? c.ends : c.ends | c.separators | c.switches;
+}
+
+// Splits the usual line, one of fields and separators without a double quote or an equals sign,
+// from the masks of its blocks of 16 bytes: a field begins at a field byte after a separator and
+// ends at the first separator after it. False for a line with a double quote or an equals sign,
+// or with more than 400 fields, which splitLine takes. Otherwise as splitLine.
+bool splitPlainLine(const char* s, const char* end, Field* fields, int& count,
+                    std::size_t& length) {
+    const std::size_t left = static_cast<std::size_t>(end - s);
+    int starts = 0, ends = 0;
+    unsigned carry = 0;  // the byte before the block belongs to a field
+    for (std::size_t base = 0;; base += 16) {
+        const detail::ByteClasses c = detail::ClassifyBytes(s + base);
+        const bool lastBlock = left - base <= 16;
+        const unsigned valid = lastBlock ? (1u << (left - base)) - 1 : 0xFFFFu;
+        const unsigned lineEnd = c.ends & valid;
+        const unsigned within = lineEnd ? (lineEnd & (0u - lineEnd)) - 1 : valid;
+        if (c.switches & within) return false;
+        const unsigned field = ~c.separators & within;
+        const unsigned before = (field << 1) | carry;
+        unsigned startBits = field & ~before;
+        // A field that runs to the line's end or to the text's end ends there.
+        const bool lineDone = lineEnd != 0 || lastBlock;
+        unsigned endBits = before & ~field & (lineDone ? within | (within + 1) : within);
+        // `fields` has room for a block's fields past the 400th: a line with more is split again.
+        for (; startBits != 0; startBits &= startBits - 1)
+            fields[starts++].at = base + static_cast<std::size_t>(std::countr_zero(startBits));
+        if (starts > kMaxFields) return false;
+        for (; endBits != 0; endBits &= endBits - 1, ++ends)
+            fields[ends].end = base + static_cast<std::size_t>(std::countr_zero(endBits));
+        if (lineDone) {
+            length = lineEnd ? base + static_cast<std::size_t>(std::countr_zero(lineEnd)) : left;
+            break;
+        }
+        carry = field >> 15;
+    }
+    count = starts;
+    // The last field counts even when it is empty: after separators that end the line, and in a
+    // line of separators only.
+    if (count == 0 || (s[length - 1] == ' ' || s[length - 1] == '\t'))
+        fields[count++] = Field{length, length};
+    return true;
+}
+
+// Splits the line that begins at s into at most 400 fields; the text ends at `end`, and at least
+// 16 bytes after it can be read. Returns the line's length, up to its CR or LF or the end.
+//
+// Blanks and TABs separate while splitting is on, several in a row counting as one; the first
+// double quote (dropped) or equals sign (kept) turns it off, and the rest of the line goes into
+// the current field. The quote is taken out of the text, the rest of the line moving one byte
+// back, so that every field is one stretch of text. Fields past the 400th are dropped.
+std::size_t splitLine(char* s, const char* end, Field* fields, int& count) {
+    const std::size_t left = static_cast<std::size_t>(end - s);
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    enum { kSplitting, kRest, kDropped } mode = kSplitting;
+    std::size_t begin = kNone;  // where the current field began; kNone while it is empty
+    std::size_t quote = kNone;  // the double quote that ended splitting
+    std::size_t pos = 0;        // the first byte not yet taken
+    count = 0;
+    std::size_t length = left;
+    for (std::size_t base = 0; base < left; base += 16) {
+        unsigned stops = stopBytes(s + base, mode != kSplitting);
+        if (left - base < 16) stops &= (1u << (left - base)) - 1;
+        bool lineEnds = false;
+        for (; stops != 0; stops &= stops - 1) {
+            const std::size_t j = base + static_cast<std::size_t>(std::countr_zero(stops));
+            const char c = s[j];
+            if (c == '\r' || c == '\n') {
+                if (mode == kSplitting && j > pos && begin == kNone) begin = pos;
+                length = j;
+                lineEnds = true;
+                break;
+            }
+            if (mode != kSplitting) continue;  // a stop taken before splitting ended
+            if (j > pos && begin == kNone) begin = pos;
+            if (c == '"' || c == '=') {
+                if (c == '"') quote = j;
+                if (begin == kNone) begin = c == '"' ? j + 1 : j;
+                mode = kRest;
+                // Only line ends stop the scan now: those of this block are looked for afresh.
+                stops = stopBytes(s + base, true) & ~((2u << (j - base)) - 1);
+                if (left - base < 16) stops &= (1u << (left - base)) - 1;
+                if (stops == 0) break;
+                stops |= 1u << (j - base);  // cleared by the loop's step
+                continue;
+            }
+            if (begin != kNone) {  // a blank or TAB ends the current field
+                fields[count++] = Field{begin, j};
+                begin = kNone;
+                if (count == kMaxFields) {
+                    mode = kDropped;  // the rest of the line would start field 401 or later
+                    stops = stopBytes(s + base, true) & ~((2u << (j - base)) - 1);
+                    if (left - base < 16) stops &= (1u << (left - base)) - 1;
+                    if (stops == 0) break;
+                    stops |= 1u << (j - base);
+                    continue;
+                }
+            }
+            pos = j + 1;
+        }
+        if (lineEnds) break;
+        if (mode == kSplitting && begin == kNone && pos < std::min(base + 16, left)) begin = pos;
+    }
+    if (mode == kDropped) return length;
+    if (mode == kRest && quote != kNone && begin < quote) {
+        // The quote stood inside the field: the rest of the line joins what came before it.
+        std::memmove(s + quote, s + quote + 1, length - quote - 1);
+        fields[count++] = Field{begin, length - 1};
+        return length;
+    }
+    if (begin == kNone || begin > length) begin = length;  // the last field, perhaps empty
+    fields[count++] = Field{begin, length};
+    return length;
+}
+
+// ---- Numbers ------------------------------------------------------------------------------------
 
 #if defined(__SSE2__)
 // The value of the first `count` (at most 8) digit values in the bytes of w, the first in the
@@ -82,21 +354,25 @@ std::uint64_t leadingDigits(std::uint64_t w, unsigned count) {
     constexpr std::uint64_t kMul1 = 100 + (1000000ull << 32), kMul2 = 1 + (10000ull << 32);
     return (((w & kMask) * kMul1) + (((w >> 16) & kMask) * kMul2)) >> 32;
 }
+#endif
 
-// The field of n units at p when it has the form the host writes nearly every number in: an
-// optional "-", at most 8 digits, and optionally a point and at most 8 more digits, with a
+}  // namespace
+
+namespace {
+
+// The field of n bytes at p when it has the form the host writes nearly every number in: an
+// optional "-", then digits with at most one point among them, at most 16 in all, making a
 // mantissa of at most 53 bits. Then the mantissa and the power of ten are exact doubles, and one
-// division rounds the value correctly, as TextToFloat's own fast path does. At least 17 units
-// must be readable from p: the field is looked at 16 units at a time.
-bool readPlainNumber(const char16_t* p, std::size_t n, double& value) {
-    if (n == 0) return false;
-    const std::size_t neg = p[0] == u'-';  // taken without a branch: the sign is unpredictable
+// division rounds the value correctly, as TextToFloat's own fast path does. At least 17 bytes
+// must be readable from p: the field is looked at 16 bytes at a time. Without SSE2 (or on a
+// 32-bit processor) no field has this form here, and every number goes through AsciiToFloat.
+inline bool readPlainNumber(const char* p, std::size_t n, double& value) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    const std::size_t neg = n > 0 && p[0] == '-';  // taken without a branch: it is unpredictable
     p += neg;
     n -= neg;
-    if (n == 0 || n > 16) return false;
-    const __m128i bytes =
-        _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+    if (n - 1 > 15) return false;  // no digit, or more than 16 bytes
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i digits = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
     const __m128i nine = _mm_set1_epi8(9);
     const auto isDigit =
@@ -106,910 +382,1166 @@ bool readPlainNumber(const char16_t* p, std::size_t n, double& value) {
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) &
         inField;
     if (((isDigit | point) & inField) != inField || (point & (point - 1)) != 0) return false;
-    const auto whole =
-        point ? static_cast<unsigned>(std::countr_zero(point)) : static_cast<unsigned>(n);
+    // The digits without the point: those after it move one byte back, next to those before it.
+    const unsigned whole = point ? static_cast<unsigned>(std::countr_zero(point)) : 16;
+    const __m128i before =
+        _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                       _mm_set1_epi8(static_cast<char>(whole)));
+    const __m128i joined = _mm_or_si128(_mm_and_si128(before, digits),
+                                        _mm_andnot_si128(before, _mm_srli_si128(digits, 1)));
+    const unsigned count = static_cast<unsigned>(n) - (point ? 1 : 0);
+    if (count == 0) return false;  // a lone point: TextToFloat's general way reads it
+    const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(joined));
+    std::uint64_t mantissa;
+    if (count <= 8) {
+        mantissa = leadingDigits(low, count);
+    } else {
+        static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                                   100000, 1000000, 10000000, 100000000};
+        const std::uint64_t high =
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(joined, 8)));
+        mantissa = leadingDigits(low, 8) * kScale[count - 8] + leadingDigits(high, count - 8);
+        if (mantissa > (std::uint64_t{1} << 53)) return false;
+    }
     const unsigned decimals = point ? static_cast<unsigned>(n) - whole - 1 : 0;
-    if (whole > 8 || decimals > 8 || whole + decimals == 0) return false;
-    alignas(16) unsigned char values[32] = {};
-    _mm_store_si128(reinterpret_cast<__m128i*>(values), digits);
-    std::uint64_t before, after;
-    std::memcpy(&before, values, 8);
-    std::memcpy(&after, values + whole + 1, 8);
-    static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
-                                               100000, 1000000, 10000000, 100000000};
-    const std::uint64_t mantissa =
-        leadingDigits(before, whole) * kScale[decimals] + leadingDigits(after, decimals);
-    if (mantissa > (std::uint64_t{1} << 53)) return false;
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     static constexpr double kSign[] = {1.0, -1.0};
     value = static_cast<double>(mantissa) / kPow10[decimals] * kSign[neg];
     return true;
-}
+#else
+    (void)p;
+    (void)n;
+    (void)value;
+    return false;
 #endif
-
-// The value of the single character at position `pos` of f read by TextToInt with a prefix ("$"
-// for a hexadecimal digit, "" for a decimal one); 0 when the character is missing.
-std::int32_t digitAt(View f, std::size_t pos, bool hex) {
-    if (f.size() <= pos) return 0;
-    const char16_t text[2] = {u'$', f[pos]};
-    return hex ? TextToInt(View(text, 2)) : TextToInt(View(text + 1, 1));
 }
+
+}  // namespace
+
+bool detail::ReadPlainNumber(const char* p, std::size_t n, double& value) {
+    return readPlainNumber(p, n, value);
+}
+
+namespace {
+
+// ---- Splitting: lines into records --------------------------------------------------------------
 
 // Two corners of a solid count as one when both coordinates differ by at most 1e-12.
 bool sameCorner(double x1, double y1, double x2, double y2) {
     return std::fabs(x1 - x2) <= 1e-12 && std::fabs(y1 - y2) <= 1e-12;
 }
 
+// Whether field f is the key, or begins with it: compared byte by byte, the keys being short.
+template <std::size_t N>
+bool is(Bytes f, const char (&key)[N]) {
+    if (f.size() != N - 1) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        if (f[i] != key[i]) return false;
+    return true;
+}
+template <std::size_t N>
+bool begins(Bytes f, const char (&key)[N]) {
+    if (f.size() < N - 1) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        if (f[i] != key[i]) return false;
+    return true;
+}
+
 // Code of a text record's key, or -1 when the key is none of the ten.
-int textKeyCode(View key) {
-    static constexpr View kKeys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                     u"cp", u"ct", u"ck", u"cz", u"c2"};
+int textKeyCode(Bytes key) {
+    if (key.size() != 2 || key[0] != 'c') return -1;
+    static constexpr char kSecond[] = "hvsroptkz2";
     for (int i = 0; i < 10; ++i)
-        if (key == kKeys[i]) return i;
+        if (key[1] == kSecond[i]) return i;
     return -1;
+}
+
+// The value of the single character at position `pos` of f read by TextToInt with a prefix ("$"
+// for a hexadecimal digit, "" for a decimal one); 0 when the character is missing. A byte from
+// 0x80 up starts a character that is no digit.
+std::int32_t digitAt(Bytes f, std::size_t pos, bool hex) {
+    if (f.size() <= pos) return 0;
+    const char text[2] = {'$', f[pos]};
+    return hex ? AsciiToInt(Bytes(text, 2)) : AsciiToInt(Bytes(text + 1, 1));
+}
+
+// Makes the record of one split line, when it matches a row of the dispatch table.
+class RecordMaker {
+  public:
+    RecordMaker(Batch& batch, char* line, const Field* fields, int count)
+        : b_(batch), line_(line), f_(fields), n_(count) {}
+
+    Bytes field(int k) const { return k < n_ ? Bytes(line_ + f_[k].at, f_[k].size()) : Bytes(); }
+    double real(int k) const {
+        if (k >= n_) return 0.0;
+        double v;
+        if (readPlainNumber(line_ + f_[k].at, f_[k].size(), v)) return v;
+        return AsciiToFloat(field(k));
+    }
+    std::int32_t integer(int k) const { return AsciiToInt(field(k)); }
+
+    // The records rows 1 to 42 make, tried in the order of the table: all the rows of the key's
+    // first character, then the line segment, which takes any line of four fields.
+    void make();
+
+  private:
+    Record& add(Row row, std::uint8_t code = 0) {
+        Record& r = *b_.records.extend(1);
+        r = Record{static_cast<std::uint32_t>(b_.values.size()),
+                   static_cast<std::uint16_t>(n_),
+                   row,
+                   code,
+                   0,
+                   0};
+        return r;
+    }
+    void put(double v) { *b_.values.extend(1) = v; }
+    void reals(int first, int last) {
+        double* out = b_.values.extend(static_cast<std::size_t>(last - first + 1));
+        for (int k = first; k <= last; ++k)
+            *out++ = real(k);
+    }
+    // The record's string: `size` bytes at s, in the line.
+    void text(Record& r, const char* s, std::size_t size) {
+        r.text = static_cast<std::size_t>(s - b_.text);
+        r.textSize = size;
+    }
+    void text(Record& r, Bytes s) { text(r, s.data(), s.size()); }
+    bool headerRow(Bytes f0);
+    bool attributeRow(Bytes f0);
+    bool entityRow(Bytes f0);
+    void solid();
+
+    Batch& b_;
+    char* line_;
+    const Field* f_;
+    int n_;
+};
+
+void RecordMaker::make() {
+    const Bytes f0 = field(0);
+    if (n_ == 1 && f0.empty()) return;
+    // Row 1: the drawing file; the equals sign has put the rest of the line into field 0. A field
+    // 0 holds an equals sign only when splitting ended inside it, which leaves one field.
+    if (n_ == 1 && f0.find("file=") != Bytes::npos) {
+        text(add(Row::kFile), f0);
+        return;
+    }
+    if (headerRow(f0) || attributeRow(f0) || entityRow(f0)) return;
+    // Row 42: any four fields are a line segment; in dimension mode, the dimension's line.
+    if (n_ == 4) {
+        add(Row::kSegment);
+        reals(0, 3);
+    }
+}
+
+bool RecordMaker::headerRow(Bytes f0) {
+    switch (f0[0]) {
+        case 'h':
+            if (is(f0, "hk") && n_ >= 2) {
+                add(Row::kHk);
+                put(real(1));
+                return true;
+            }
+            if (is(f0, "hs") && n_ >= 17) {
+                add(Row::kHs);
+                reals(1, 16);
+                return true;
+            }
+            if (is(f0, "hzs") && n_ >= 3) {
+                add(Row::kHzs);
+                reals(1, 2);
+                return true;
+            }
+            if (n_ >= 11 && (is(f0, "hcw") || is(f0, "hch") || is(f0, "hcd"))) {
+                add(f0[2] == 'w' ? Row::kHcw : f0[2] == 'h' ? Row::kHch : Row::kHcd);
+                reals(1, 10);
+                return true;
+            }
+            if (n_ >= 11 && is(f0, "hcc")) {
+                add(Row::kHcc);
+                for (int k = 1; k <= 10; ++k)
+                    put(integer(k));
+                return true;
+            }
+            if (is(f0, "hn") && n_ >= 5) {
+                add(Row::kHn);
+                reals(1, 4);
+                return true;
+            }
+            if (is(f0, "hrgb") && n_ >= 9) {
+                add(Row::kHrgb);
+                const int last = n_ - 1 < 356 ? n_ - 1 : 356;  // values past the table are dropped
+                for (int k = 1; k <= last; ++k)
+                    put(integer(k));
+                return true;
+            }
+            if (begins(f0, "hp") && n_ >= 3) {
+                // "hp", the point number, then an optional marker; a later marker of the list
+                // wins, and the number is what stands between the key and that marker. A marker
+                // is ASCII, so its first occurrence is the same in the bytes as in the text.
+                static constexpr Bytes kMarkers[] = {"-", "ln", "ci", "ch"};
+                Bytes number = f0.substr(2);
+                std::uint8_t code = 0;
+                for (std::uint8_t m = 0; m < 4; ++m) {
+                    const std::size_t at = f0.find(kMarkers[m]);
+                    if (at != Bytes::npos) {
+                        number = at >= 2 ? f0.substr(2, at - 2) : Bytes();
+                        code = m + 1;
+                    }
+                }
+                const std::int32_t k = AsciiToInt(number);
+                if (k >= 1 && k <= 99) {
+                    add(Row::kHp, code);
+                    put(k);
+                    reals(1, 2);
+                }
+                return true;
+            }
+            if (begins(f0, "hhp")) {
+                std::size_t length = f0.size();
+                for (Bytes marker : {Bytes("ln"), Bytes("ci"), Bytes("ch")}) {
+                    const std::size_t at = f0.find(marker);
+                    if (at != Bytes::npos && at >= 3) length = at - 3;
+                }
+                add(Row::kHhp);
+                put(AsciiToInt(f0.substr(3, length)));
+                return true;
+            }
+            return false;
+        case 'b':
+            if (is(f0, "bz")) {
+                add(Row::kBz);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool RecordMaker::attributeRow(Bytes f0) {
+    switch (f0[0]) {
+        case 'l':
+            if (begins(f0, "lgn") || begins(f0, "lyn")) {
+                // The name: field 0 after the key, then each further field after one blank. The
+                // fields are joined where they stand, each moved back next to the one before.
+                Record& r = add(f0[1] == 'g' ? Row::kLgn : Row::kLyn);
+                char* const name = line_ + f_[0].at + 3;
+                std::size_t size = f_[0].size() - 3;
+                for (int k = 1; k < n_; ++k) {
+                    name[size++] = ' ';
+                    std::memmove(name + size, line_ + f_[k].at, f_[k].size());
+                    size += f_[k].size();
+                }
+                text(r, name, size);
+                return true;
+            }
+            if (f0.size() >= 2) {
+                // Current attributes: the value follows the key; field 1 is optional.
+                switch (f0[1]) {
+                    case 'g':
+                    case 'y':
+                        add(f0[1] == 'g' ? Row::kLg : Row::kLy);
+                        put(digitAt(f0, 2, true));
+                        if (n_ >= 2) put(integer(1));
+                        return true;
+                    case 'c':
+                    case 't':
+                    case 'w':
+                        add(f0[1] == 'c' ? Row::kLc : f0[1] == 't' ? Row::kLt : Row::kLw);
+                        put(AsciiToInt(f0.substr(2)));
+                        if (n_ >= 2) put(integer(1));
+                        return true;
+                    default:
+                        break;
+                }
+            }
+            return false;
+        case 'c':
+            if (begins(f0, "cn$")) {
+                text(add(Row::kFont), f0.substr(3));
+                return true;
+            }
+            if (begins(f0, "cn")) {
+                add(Row::kCn);
+                const std::int32_t kind = AsciiToInt(f0.substr(2));
+                put(kind);
+                if (kind == 0 && n_ >= 5) {
+                    reals(1, 3);
+                    put(integer(4));
+                }
+                return true;
+            }
+            if (begins(f0, "cc")) {
+                add(Row::kCc);
+                const std::int32_t v = digitAt(f0, 2, false);
+                put(v >= 0 && v <= 8 ? v : 0);
+                return true;
+            }
+            return false;
+        case 'z':
+            if (f0.size() == 2 && f0[1] >= '1' && f0[1] <= '5') {
+                add(Row::kZ, static_cast<std::uint8_t>(1 << (f0[1] - '1')));
+                return true;
+            }
+            return false;
+        case 'p':
+            if (begins(f0, "pn")) {
+                add(Row::kPn);
+                put(AsciiToInt(f0.substr(2)));
+                return true;
+            }
+            if (is(f0, "pl")) {
+                add(Row::kPl);
+                return true;
+            }
+            return false;
+        case 'm':
+            if (is(f0, "msg")) {
+                add(Row::kMsg);
+                return true;
+            }
+            return false;
+        case '#':
+            if (f0.size() == 1) {
+                add(Row::kHash);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool RecordMaker::entityRow(Bytes f0) {
+    switch (f0[0]) {
+        case 'c':
+            if (is(f0, "ci")) {
+                if (n_ == 4) {
+                    add(Row::kCircle);
+                    reals(1, 3);
+                    return true;
+                }
+                if (n_ >= 8) {
+                    add(Row::kArc);
+                    reals(1, 7);
+                    return true;
+                }
+                return false;
+            }
+            if (n_ >= 6) {
+                const int code = textKeyCode(f0);
+                if (code < 0) return false;
+                Record& r = add(Row::kText, static_cast<std::uint8_t>(code));
+                reals(1, 4);
+                text(r, field(5));
+                return true;
+            }
+            return false;
+        case 'p':
+            if (is(f0, "pt")) {
+                if (n_ == 3) {
+                    add(Row::kPoint);
+                    reals(1, 2);
+                    return true;
+                }
+                if (n_ >= 6) {
+                    add(Row::kMark);
+                    reals(1, 4);
+                    put(integer(5));
+                    return true;
+                }
+            }
+            return false;
+        case 'B':
+            if (is(f0, "BL") && n_ >= 4) {
+                Record& r = add(Row::kBlock);
+                reals(1, 2);
+                text(r, field(3));
+                return true;
+            }
+            return false;
+        case 's':
+            if (is(f0, "sl") && (n_ == 5 || n_ == 7 || n_ >= 9)) {
+                solid();
+                return true;
+            }
+            if (n_ >= 9 && f0.size() == 2 &&
+                (f0[1] == 'c' || f0[1] == 'e' || f0[1] == 'o' || f0[1] == 'g')) {
+                const bool integral = f0[1] == 'c' || f0[1] == 'e';
+                add(f0[1] == 'c'   ? Row::kSolidC
+                    : f0[1] == 'e' ? Row::kSolidE
+                    : f0[1] == 'o' ? Row::kSolidO
+                                   : Row::kSolidG);
+                reals(1, 7);
+                put(integral ? integer(8) : real(8));
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+// A solid given by 2, 3 or 4 points, with coinciding corners merged: the tests in order, the
+// first that holds deciding.
+void RecordMaker::solid() {
+    const double x1 = real(1), y1 = real(2), x2 = real(3), y2 = real(4);
+    auto two = [&](double ax, double ay, double bx, double by) {
+        add(Row::kSolid2);
+        for (double v : {ax, ay, bx, by})
+            put(v);
+    };
+    auto three = [&](double ax, double ay, double bx, double by, double cx, double cy) {
+        add(Row::kSolid3);
+        for (double v : {ax, ay, bx, by, cx, cy})
+            put(v);
+    };
+    if (n_ == 5) return two(x1, y1, x2, y2);
+    const double x3 = real(5), y3 = real(6);
+    const bool s12 = sameCorner(x1, y1, x2, y2);
+    const bool s23 = sameCorner(x2, y2, x3, y3);
+    if (n_ == 7) {
+        if (s12) return two(x1, y1, x3, y3);
+        if (s23) return two(x1, y1, x2, y2);
+        return three(x1, y1, x2, y2, x3, y3);
+    }
+    const double x4 = real(7), y4 = real(8);
+    const bool s13 = sameCorner(x1, y1, x3, y3);
+    const bool s14 = sameCorner(x1, y1, x4, y4);
+    const bool s24 = sameCorner(x2, y2, x4, y4);
+    const bool s34 = sameCorner(x3, y3, x4, y4);
+    if (s12 && s13) return two(x1, y1, x4, y4);
+    if (s23 && s24) return two(x1, y1, x2, y2);
+    if (s12 && s34) return two(x1, y1, x3, y3);
+    if (s14 || s24 || s34) return three(x1, y1, x2, y2, x3, y3);
+    if (s13 || s23) return three(x1, y1, x2, y2, x4, y4);
+    if (s12) return three(x1, y1, x3, y3, x4, y4);
+    add(Row::kSolid4);
+    for (double v : {x1, y1, x2, y2, x3, y3, x4, y4})
+        put(v);
 }
 
 }  // namespace
 
-// A block of lines on its way through the reading: the reading thread decodes the lines into
-// it, a splitting thread splits them into fields and reads the numbers of the plain form, and the
-// applying thread applies their records. Blocks are applied in the order of the file.
-struct detail::LineBatch {
-    // Units after the last line: numbers are read 16 units at a time from where they start.
-    static_assert(platform::kTextBlockRoom >= 17);
-    static constexpr std::size_t kMaxFields = 400;
-
-    std::u16string text;  // the lines, as the reading decoded them
-    std::vector<platform::TextBlock::Line> lines;
-    std::vector<LineField> fields;       // the fields of every line with a record
-    std::vector<std::size_t> lineEnd;    // per such line: one past its last field
-    platform::ReadProgress progress;     // of the reading, where the block starts in the file
-    std::size_t firstLine = 0;           // of the file, empty lines not counted: the block's first
-    bool split = false, failed = false;  // the splitting is done; it ran out of memory
-
-    void clear() {
-        lines.clear();
-        fields.clear();
-        lineEnd.clear();
-        split = failed = false;
-    }
-    // Takes the block's lines, and leaves it this batch's buffers to fill again.
-    void take(platform::TextBlock& block) {
-        std::swap(text, block.text);
-        std::swap(lines, block.lines);
-    }
-    // Makes the one line the block's text.
-    void takeLine(View line) {
-        text.assign(line);
-        text.append(platform::kTextBlockRoom, u'\0');
-        lines.assign(1, {0, line.size()});
-    }
-    // Splits every line; an empty line has no record and is left out. A test can make it run out
-    // of memory at line failAt.
-    void splitLines(std::size_t failAt) {
-        fields.reserve(4 * lines.size());
-        lineEnd.reserve(lines.size());
-        for (const platform::TextBlock::Line& line : lines) {
-            if (line.size == 0) continue;
-            if (firstLine + lineEnd.size() == failAt) throw std::bad_alloc();
-            splitLine(line.start, line.size);
+void detail::SplitLines(Batch& b, char* text, std::size_t size, std::size_t from) {
+    b.text = text;
+    Field fields[kMaxFields + 16];
+    const char* const end = text + size;
+    std::size_t at = from;
+    while (at < size) {
+        int count = 0;
+        std::size_t length = 0;
+        if (!splitPlainLine(text + at, end, fields, count, length))
+            length = splitLine(text + at, end, fields, count);
+        if (length > 0) {
+            if (!b.hasRoom(count)) break;
+            RecordMaker(b, text + at, fields, count).make();
         }
+        at += length + 1;  // past the line end; a CR LF is a line end and an empty line
     }
-    // Splits the n units of text at start, the quote taken out of them when there is one.
-    void splitLine(std::size_t start, std::size_t n);
-};
-
-void detail::LineBatch::splitLine(std::size_t start, std::size_t n) {
-    // Split into at most 400 fields. Blanks and TABs separate while splitting is on; the first
-    // double quote (dropped) or equals sign (kept) turns it off, and the rest of the line goes
-    // into the current field. Fields past the 400th are dropped. The line is looked at 64 units
-    // at a time, through the positions of those four characters in them.
-    char16_t* const s = text.data() + start;
-    const std::size_t first = fields.size();
-    auto store = [&](std::size_t from, std::size_t to) {
-        fields.push_back(LineField{start + from, to - from});
-    };
-    constexpr std::size_t kNone = View::npos;
-    std::size_t begin = kNone;  // where the current field began; kNone while it is empty
-    bool ended = false;         // the last field has been stored
-    for (std::size_t base = 0; base < n && !ended; base += 64) {
-        const std::size_t width = std::min<std::size_t>(64, n - base);
-        std::uint64_t special = specialUnits(s + base, width);
-        std::size_t pos = base;  // the first unit of the window not yet taken
-        for (; special != 0; special &= special - 1) {
-            const std::size_t j = base + static_cast<std::size_t>(std::countr_zero(special));
-            if (j > pos && begin == kNone) begin = pos;
-            const char16_t c = s[j];
-            if (c == u'"') {
-                if (begin == kNone) {
-                    store(j + 1, n);
-                } else {
-                    // The quote is taken out of the text, which joins the rest to the field.
-                    std::copy(s + j + 1, s + n, s + j);
-                    store(begin, n - 1);
-                }
-                ended = true;
-                break;
-            }
-            if (c == u'=') {
-                store(begin == kNone ? j : begin, n);
-                ended = true;
-                break;
-            }
-            if (begin != kNone) {  // a blank or TAB ends the current field
-                store(begin, j);
-                begin = kNone;
-                if (fields.size() - first == kMaxFields) {
-                    ended = true;  // the rest of the line would start field 401 or later
-                    break;
-                }
-            }
-            pos = j + 1;
-        }
-        if (!ended && pos < base + width && begin == kNone) begin = pos;
-    }
-    if (!ended) store(begin == kNone ? n : begin, n);  // the last field, perhaps empty
-
-#if defined(__SSE2__)
-    // The text has kTextBlockRoom units after its last line, which readPlainNumber needs.
-    for (std::size_t k = first; k < fields.size(); ++k) {
-        LineField& f = fields[k];
-        f.isNumber = readPlainNumber(text.data() + f.at, f.size, f.number);
-    }
-#endif
-    lineEnd.push_back(fields.size());
+    b.splitTo = std::min(at, size);
 }
+
+// ---- Reading a file -----------------------------------------------------------------------------
 
 namespace {
 
-// Thrown on the reading thread when the applying side has stopped.
-struct ReadingCancelled {};
-
-// The threads of one reading and the blocks they pass on: the reading thread fills blocks and
-// queues them twice, for splitting and for applying; splitting threads take them in turn; the
-// applying thread takes them in file order as each is split. At most kBatches blocks exist, and
-// they are reused once applied, so the memory of a reading stays small whatever the file's size.
-// One more thread faults in the pages that the applying thread is about to fill.
-class ReadingPipeline {
+// The pieces of a large file, split into batches on threads of their own; the calling thread
+// takes the batches in the order of the file. Piece k goes into slot k mod kSlots, whose buffers
+// are reused once the piece before it in that slot has been given back. The threads take no
+// memory of their own: the slots are set up here, before they start.
+class SplittingThreads {
   public:
-    using Batch = detail::LineBatch;
-    static constexpr unsigned kSplitters = 2;
-    static constexpr std::size_t kBatches = 4;
-
-    // Starts the threads; throws std::system_error when there is none to be had (after stopping
-    // those already started).
-    ReadingPipeline(const std::u16string& fn, std::size_t splitFailsAt)
-        : splitFailsAt_(splitFailsAt) {
+    // Starts the threads; throws std::system_error when none can be started (after stopping
+    // those that were), and std::bad_alloc.
+    SplittingThreads(const platform::TextPieces& file, unsigned threads, std::size_t pieceBytes)
+        : file_(file), slots_(2 * threads + 1) {
+        for (Slot& s : slots_) {
+            s.reader = std::make_unique<platform::TextPieces::Reader>(file, pieceBytes);
+            s.batch.reserveFor(pieceBytes);
+        }
+        for (std::size_t j = 0; j < slots_.size(); ++j)
+            slots_[j].freeFor.store(static_cast<std::int64_t>(j));
         try {
-            threads_.emplace_back([this, &fn] { read(fn); });
-            for (unsigned i = 0; i < kSplitters; ++i)
-                threads_.emplace_back([this] { splitBlocks(); });
-            threads_.emplace_back([this] { prefaultPages(); });
+            for (unsigned i = 0; i < threads; ++i)
+                threads_.emplace_back([this] { split(); });
         } catch (...) {
             stop();
             throw;
         }
     }
-    ~ReadingPipeline() { stop(); }
-    ReadingPipeline(const ReadingPipeline&) = delete;
-    ReadingPipeline& operator=(const ReadingPipeline&) = delete;
+    ~SplittingThreads() { stop(); }
+    SplittingThreads(const SplittingThreads&) = delete;
+    SplittingThreads& operator=(const SplittingThreads&) = delete;
 
-    // The next block in file order once it is split; null when the reading has ended and every
-    // block has been given out. Each block is given back with giveBack before the next is taken.
-    Batch* next() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        applyReady_.wait(lock,
-                         [this] { return inOrder_.empty() ? finished_ : inOrder_.front()->split; });
-        if (inOrder_.empty()) return nullptr;
-        Batch* b = inOrder_.front();
-        inOrder_.pop_front();
-        return b;
+    // The batch of piece k, once it is split; the pieces are taken in order, each given back
+    // before the next is taken.
+    Batch& take(std::size_t k) {
+        Slot& s = slot(k);
+        const auto want = static_cast<std::int64_t>(k);
+        for (std::int64_t v; (v = s.ready.load(std::memory_order_acquire)) != want;)
+            s.ready.wait(v, std::memory_order_acquire);
+        return s.batch;
     }
-    void giveBack(Batch* b) {
-        b->clear();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            free_.push_back(b);
-        }
-        freeReady_.notify_one();
-    }
-    // Faults in the pages of [p, p + bytes) on a thread of their own, while the applying thread
-    // goes on.
-    void prefault(void* p, std::size_t bytes) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            prefault_.emplace_back(p, bytes);
-        }
-        prefaultReady_.notify_one();
-    }
-    // How the reading ended, once next() has given null.
-    platform::TextLoadResult result() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return result_;
+    void giveBack(std::size_t k) {
+        Slot& s = slot(k);
+        s.freeFor.store(static_cast<std::int64_t>(k + slots_.size()), std::memory_order_release);
+        s.freeFor.notify_all();
     }
 
   private:
-    // Stops every thread and waits for them.
+    struct Slot {
+        std::unique_ptr<platform::TextPieces::Reader> reader;
+        Batch batch;
+        std::atomic<std::int64_t> ready{-1};   // the piece whose batch it holds
+        std::atomic<std::int64_t> freeFor{0};  // the piece that may fill it next
+    };
+    Slot& slot(std::size_t k) { return slots_[k % slots_.size()]; }
+
     void stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            cancelled_ = true;
+        stopping_.store(true);
+        for (Slot& s : slots_) {
+            s.freeFor.store(kStopped, std::memory_order_release);
+            s.freeFor.notify_all();
         }
-        applyReady_.notify_all();
-        freeReady_.notify_all();
-        workReady_.notify_all();
-        prefaultReady_.notify_all();
         for (std::thread& t : threads_)
             t.join();
         threads_.clear();
     }
 
-    Batch* takeFree() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        freeReady_.wait(lock,
-                        [this] { return cancelled_ || !free_.empty() || made_.size() < kBatches; });
-        if (cancelled_) throw ReadingCancelled{};
-        if (free_.empty()) {
-            made_.push_back(std::make_unique<Batch>());
-            return made_.back().get();
-        }
-        Batch* b = free_.back();
-        free_.pop_back();
-        return b;
-    }
-    void submit(Batch* b) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            toSplit_.push_back(b);
-            inOrder_.push_back(b);
-        }
-        workReady_.notify_one();
-    }
-
-    // The reading thread. Lines read before a failure are still passed on, as they would be
-    // applied when read one by one.
-    void read(const std::u16string& fn) {
-        platform::TextLoadResult result;
-        try {
-            platform::ReadProgress progress, blockStart;
-            std::size_t lines = 0;
-            result = platform::ReadTextBlocks(
-                fn,
-                [&](platform::TextBlock& block) {
-                    Batch* batch = takeFree();
-                    batch->take(block);
-                    batch->firstLine = lines;
-                    batch->progress = blockStart;
-                    blockStart = progress;
-                    for (const platform::TextBlock::Line& line : batch->lines)
-                        lines += line.size != 0;
-                    submit(batch);
-                },
-                platform::kAnsiCodePage, &progress);
-        } catch (...) {
-            result.ok = false;  // cancelled, or out of memory
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            result_ = result;
-            finished_ = true;
-        }
-        applyReady_.notify_one();
-    }
-
-    // A splitting thread: splits blocks until the reading is stopped.
-    void splitBlocks() {
+    // A splitting thread: takes the next piece, waits for its slot, reads and splits it.
+    void split() {
         for (;;) {
-            Batch* b;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                workReady_.wait(lock, [this] { return cancelled_ || !toSplit_.empty(); });
-                if (cancelled_) return;
-                b = toSplit_.front();
-                toSplit_.pop_front();
+            const std::size_t k = next_.fetch_add(1);
+            if (k >= file_.count() || stopping_.load()) return;
+            Slot& s = slot(k);
+            const auto want = static_cast<std::int64_t>(k);
+            for (std::int64_t v; (v = s.freeFor.load(std::memory_order_acquire)) != want;) {
+                if (v == kStopped) return;
+                s.freeFor.wait(v, std::memory_order_acquire);
             }
-            bool failed = false;
-            try {
-                b->splitLines(splitFailsAt_);
-            } catch (const std::bad_alloc&) {
-                failed = true;  // the lines split so far are applied, then the reading stops
+            s.batch.clear();
+            s.batch.piece = s.reader->read(k);
+            platform::TextPieces::Text& piece = s.batch.piece;
+            // After the end of the text a piece is only read: its faults still count.
+            if (piece.status == platform::TextPieces::Text::kRead &&
+                k <= textEndsIn_.load(std::memory_order_relaxed)) {
+                detail::SplitLines(s.batch, piece.data, piece.size, 0);
+                if (piece.endsText) {
+                    std::size_t was = textEndsIn_.load();
+                    while (k < was && !textEndsIn_.compare_exchange_weak(was, k)) {
+                    }
+                }
             }
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                b->failed = failed;
-                b->split = true;
-            }
-            applyReady_.notify_one();
+            s.ready.store(want, std::memory_order_release);
+            s.ready.notify_all();
         }
     }
 
-    // The faulting thread: faults in the pages asked for, in turn, until the reading is stopped.
-    void prefaultPages() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            prefaultReady_.wait(lock, [this] { return cancelled_ || !prefault_.empty(); });
-            if (cancelled_) return;
-            const auto [p, bytes] = prefault_.front();
-            prefault_.pop_front();
-            lock.unlock();
-            platform::PrefaultForWriting(p, bytes);
-            lock.lock();
-        }
-    }
-
-    const std::size_t splitFailsAt_;
-    std::mutex mutex_;
-    // Each side waits on its own condition: the applying thread for the next block in order, the
-    // reading thread for a free block, the splitting threads for blocks, the faulting thread for
-    // pages.
-    std::condition_variable applyReady_, freeReady_, workReady_, prefaultReady_;
-    std::deque<Batch*> toSplit_, inOrder_;
-    std::deque<std::pair<void*, std::size_t>> prefault_;
-    std::vector<std::unique_ptr<Batch>> made_;
-    std::vector<Batch*> free_;
-    bool finished_ = false, cancelled_ = false;
-    platform::TextLoadResult result_;
+    static constexpr std::int64_t kStopped = -2;
+    const platform::TextPieces& file_;
+    std::vector<Slot> slots_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> textEndsIn_{static_cast<std::size_t>(-1)};
+    std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_;  // last: started after everything they use
 };
 
 // While a reading lasts, the lists size themselves by its progress: its rate so far, with a tenth
 // to spare, once a sixty-fourth of the file has been read. A list seldom has to move again, and
-// one that filled early in the file is not given room for more than 64 times what it holds. With
-// threads, the splitting threads fault in the pages that the lists will fill next.
+// one that filled early in the file is not given room for more than 64 times what it holds.
+//
+// With threads, one more thread faults in the pages of the large lists a little ahead of where
+// they are being filled, up to what they are expected to hold, so that the page faults and the
+// zeroing of fresh memory, a good part of the work of applying, run beside it.
 class ReadingHints final : public detail::GrowthHints {
   public:
-    platform::ReadProgress progress;
-    ReadingPipeline* pipeline = nullptr;
+    std::uint64_t done = 0, total = 0;
+
+    ~ReadingHints() { stopFaulting(); }
 
     std::size_t expectedLength(std::size_t count) const override {
-        if (progress.total == 0 || progress.done == 0 || progress.done < progress.total / 64)
-            return 0;
-        const double ahead =
-            static_cast<double>(progress.total) / static_cast<double>(progress.done);
+        if (total == 0 || done == 0 || done < total / 64) return 0;
+        const double ahead = static_cast<double>(total) / static_cast<double>(done);
         return static_cast<std::size_t>(static_cast<double>(count) * std::min(ahead, 64.0) * 1.1);
     }
-    void prefaultSoon(void* p, std::size_t bytes) override {
-        if (pipeline) pipeline->prefault(p, bytes);
+
+    // Starts the faulting thread; without it the pages are faulted in as they are written.
+    void startFaulting() {
+        try {
+            faulting_ = std::thread([this] { faultPages(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+    void filling(void* storage, std::size_t capacity, std::size_t used,
+                 std::size_t expected) override {
+        if (!faulting_.joinable() || capacity < detail::kLargePagesFrom) return;
+        // The storage's pages up to `ahead` bytes past what is written are asked for, in steps
+        // of `ahead`, and never past what the list is expected to hold.
+        constexpr std::size_t kAhead = std::size_t{2} << 20;
+        auto* const base = static_cast<char*>(storage);
+        std::size_t* asked = nullptr;
+        for (Asked& a : asked_)
+            if (a.storage == base) asked = &a.upTo;
+        if (!asked) {
+            if (used_ == asked_.size()) return;
+            asked_[used_] = Asked{base, used};
+            asked = &asked_[used_++].upTo;
+        }
+        // `expected` has the tenth to spare of the storage in it; the pages of that are not asked.
+        const auto likely = static_cast<std::size_t>(static_cast<double>(expected) / 1.1);
+        const std::size_t limit = std::min(capacity, std::max(likely, used));
+        if (*asked >= std::min(limit, used + kAhead)) return;
+        const std::size_t to = std::min(limit, std::max(*asked, used) + 2 * kAhead);
+        post(base + std::max(*asked, used), to - std::max(*asked, used));
+        *asked = to;
+    }
+
+  private:
+    struct Asked {
+        char* storage = nullptr;
+        std::size_t upTo = 0;
+    };
+    struct Request {
+        void* at = nullptr;
+        std::size_t bytes = 0;
+    };
+
+    // Requests wait in a ring of fixed size, so that the faulting thread takes no memory; one
+    // that finds the ring full is dropped, the pages being faulted in as they are written.
+    void post(void* at, std::size_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (tail_ - head_ == ring_.size()) return;
+            ring_[tail_++ % ring_.size()] = Request{at, bytes};
+        }
+        ready_.notify_one();
+    }
+    void faultPages() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ready_.wait(lock, [this] { return stopping_ || head_ != tail_; });
+            if (stopping_) return;
+            const Request r = ring_[head_++ % ring_.size()];
+            lock.unlock();
+            platform::PrefaultForWriting(r.at, r.bytes);
+            lock.lock();
+        }
+    }
+    void stopFaulting() {
+        if (!faulting_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_one();
+        faulting_.join();
+    }
+
+    std::array<Asked, 64> asked_{};
+    std::size_t used_ = 0;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::array<Request, 64> ring_{};
+    std::size_t head_ = 0, tail_ = 0;
+    bool stopping_ = false;
+    std::thread faulting_;
+};
+
+// Brings a list back to what it held before a reading: its length and count, the elements past
+// the count holding no entity, and no more storage than that.
+struct ListMark {
+    std::size_t length;
+    std::int32_t count;
+
+    template <class T>
+    void restore(std::vector<T>& list, std::int32_t& n) const {
+        if (length == 0) {
+            std::vector<T>().swap(list);
+        } else {
+            list.resize(length);
+            for (std::size_t i = static_cast<std::size_t>(std::max(count, 0)); i < length; ++i)
+                list[i] = T{};
+            list.shrink_to_fit();
+        }
+        n = count;
     }
 };
 
+// Calls f(list, count) for the entity order and every typed list.
+template <class G, class F>
+void forEachList(G& g, F f) {
+    f(g.EntNo, g.EntN);
+    f(g.EntLine, g.EntLineN);
+    f(g.EntCirc, g.EntCircN);
+    f(g.EntArc, g.EntArcN);
+    f(g.EntText, g.EntTextN);
+    f(g.EntPnt, g.EntPntN);
+    f(g.EntMark, g.EntMarkN);
+    f(g.EntDim, g.EntDimN);
+    f(g.EntBlk, g.EntBlkN);
+    f(g.EntSld2, g.EntSld2N);
+    f(g.EntSld3, g.EntSld3N);
+    f(g.EntSld4, g.EntSld4N);
+    f(g.EntSldC, g.EntSldCN);
+    f(g.EntSldE, g.EntSldEN);
+    f(g.EntSldO, g.EntSldON);
+    f(g.EntSldG, g.EntSldGN);
+}
+
+template <class... T>
+std::tuple<T...> copyOf(const std::tuple<T&...>& fields) {
+    return fields;
+}
+
+// Text of the byte form as UTF-16, into `to`, which takes no more room than it needs.
+void assignText(std::u16string& to, const char* s, std::size_t n) {
+    const Bytes bytes(s, n);
+    to.resize(platform::utf8::DecodedLength(bytes));
+    platform::utf8::DecodeTrusted(bytes, to.data());
+}
+
 }  // namespace
 
+// Every field that a reading may change, but the entity lists.
+auto TJGdata::readingFields() {
+    return std::tie(
+        w_FlgLGrp, w_FlgLay, w_FlgCol, w_FlgLtp, w_FlgWid, w_FlgMjs, w_FlgMbs, w_FlgFont, w_FlgPCol,
+        w_FlgSCol, w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Mjs, w_MjsW, w_MjsH, w_MjsD,
+        w_MjsC, w_Mbs, w_Font, w_Attr, w_CrvNo, w_CrvFl, w_DimFl, w_PtCol, w_SlCol, MojiCode,
+        Jikukaku, ZumenFile, LGrpScale, ZumenXsize, ZumenYsize, Mojisyu, RGB, Zusun, AreaX1, AreaY1,
+        AreaX2, AreaY2, CurLGrp, CurLay, CurCol, CurLtp, CurWid, CurMjs, CurMjsW, CurMjsH, CurMjsD,
+        CurMjsC, CurFont, IPoints, IPointN, WidF, LGrpStat, LGrpName, LayStat, LayName, EntSunLine);
+}
+
+// A file that cannot be read or decoded leaves the state as it was: what its first pieces put
+// there is taken back. Running out of memory keeps what was read up to there.
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     try {
         if (!FileThere(fn)) return false;
-        const platform::TextLoadResult r = readInBatches(fn);
-        if (r.ok && r.encoding == platform::TextEncoding::Utf8) MojiCode = true;
+        auto saved = copyOf(readingFields());
+        std::vector<ListMark> marks;
+        forEachList(*this, [&marks](auto& list, std::int32_t n) {
+            marks.push_back({list.size(), n});
+        });
+        const ReadingEnd end = readPieces(fn);
+        if (end == ReadingEnd::kFailed) {
+            readingFields() = std::move(saved);
+            std::size_t i = 0;
+            forEachList(*this, [&](auto& list, std::int32_t& n) { marks[i++].restore(list, n); });
+        }
+        if (end != ReadingEnd::kRead) MojiCode = false;
     } catch (const std::exception&) {
-        // Out of memory while reading: what was read so far stays; nothing escapes.
+        // Out of memory before the reading began: nothing escapes.
     }
     return false;
 }
 
-platform::TextLoadResult TJGdata::readInBatches(const std::u16string& fn) {
-    // The hints take the progress at the start of the block being applied: the reading runs
-    // ahead of the applying, by up to a few blocks.
+TJGdata::ReadingEnd TJGdata::readPieces(const std::u16string& fn) {
+    platform::TextPieces file;
+    if (!file.open(fn)) return ReadingEnd::kFailed;
     ReadingHints hints;
+    hints.total = file.fileSize();
     growth_ = &hints;
     struct Forget {
         detail::GrowthHints*& at;
         ~Forget() { at = nullptr; }
     } forget{growth_};
-    // Below a megabyte, starting threads would cost more than they save.
-    constexpr std::uint64_t kThreadedFrom = std::uint64_t{1} << 20;
     const ReadingFaults noFaults;
     const ReadingFaults& faults = readingFaults_ ? *readingFaults_ : noFaults;
-    std::optional<ReadingPipeline> pipeline;
-    if (!faults.noThreads && platform::FileSizeOf(fn) >= kThreadedFrom) {
+    applied_ = 0;
+    appliedFailsAt_ = faults.applyFailsAt;
+
+    // A file of a megabyte or more is split on threads of its own, as many as there are
+    // processors to run them, up to four; a smaller one would take longer to start them.
+    constexpr std::uint64_t kThreadedFrom = std::uint64_t{1} << 20;
+    // A thread's buffers hold a piece and half as much again, for a last line that runs on.
+    constexpr std::size_t kPiece = platform::TextPieces::kPieceBytes;
+    const std::size_t pieceBytes = faults.pieceBytes ? faults.pieceBytes : kPiece + kPiece / 2;
+    const unsigned processors = platform::UsableProcessors();
+    std::optional<SplittingThreads> threads;
+    if (!faults.noThreads && processors > 1 && file.fileSize() >= kThreadedFrom) {
         try {
-            pipeline.emplace(fn, faults.splitFailsAt);
-            hints.pipeline = &*pipeline;
+            threads.emplace(file, std::min(processors, 4u), pieceBytes);
+            hints.startFaulting();
         } catch (const std::system_error&) {
             // No threads to be had: the reading runs on this thread alone.
         }
     }
-    std::size_t line = 0;  // of the file, empty lines not counted
-    auto applyAll = [&](const detail::LineBatch& batch) {
-        for (std::size_t i = 0; i < batch.lineEnd.size(); ++i, ++line) {
-            if (line == faults.applyFailsAt) throw std::bad_alloc();
-            applyLine(batch, i);
-        }
-    };
-    if (!pipeline) {
-        detail::LineBatch batch;
-        platform::ReadProgress progress;
-        return platform::ReadTextBlocks(
-            fn,
-            [&](platform::TextBlock& block) {
-                batch.clear();
-                batch.take(block);
-                hints.progress.total = progress.total;
-                batch.firstLine = line;
-                try {
-                    batch.splitLines(faults.splitFailsAt);
-                } catch (const std::bad_alloc&) {
-                    applyAll(batch);  // the lines split so far
-                    throw;
+
+    // The pieces in order, split on the threads or here; the lines of a piece that its batch
+    // could not hold are read and split here.
+    platform::TextPieces::Reader own(file, 0);
+    detail::Batch ownBatch;
+    bool ended = false;  // a NUL ended the text: the rest is read only for its faults
+    try {
+        for (std::size_t k = 0; k < file.count(); ++k) {
+            hints.done = file.startOf(k);
+            std::optional<std::uint64_t> rest;
+            bool failed = false;
+            auto applyPiece = [&](detail::Batch& b) {
+                const platform::TextPieces::Text& piece = b.piece;
+                if (piece.status != platform::TextPieces::Text::kRead) {
+                    failed = true;
+                    return;
                 }
-                applyAll(batch);
-                hints.progress.done = progress.done;
-            },
-            platform::kAnsiCodePage, &progress);
+                if (!ended) {
+                    applyBatch(b);
+                    if (b.splitTo < piece.size) {
+                        ownBatch.clear();
+                        detail::SplitLines(ownBatch, piece.data, piece.size, b.splitTo);
+                        applyBatch(ownBatch);
+                    }
+                }
+                ended = ended || piece.endsText;
+                rest = piece.restAt;
+            };
+            if (threads) {
+                detail::Batch& b = threads->take(k);
+                applyPiece(b);
+                threads->giveBack(k);
+            } else {
+                ownBatch.clear();
+                ownBatch.piece = own.read(k);
+                if (ownBatch.piece.status == platform::TextPieces::Text::kRead)
+                    detail::SplitLines(ownBatch, ownBatch.piece.data, ownBatch.piece.size, 0);
+                applyPiece(ownBatch);
+            }
+            while (!failed && rest) {
+                detail::Batch restBatch;
+                restBatch.piece = own.read(k, rest);
+                if (restBatch.piece.status == platform::TextPieces::Text::kRead)
+                    detail::SplitLines(restBatch, restBatch.piece.data, restBatch.piece.size, 0);
+                applyPiece(restBatch);
+            }
+            if (failed) return ReadingEnd::kFailed;
+        }
+    } catch (const std::bad_alloc&) {
+        return ReadingEnd::kOutOfMemory;
     }
-    while (detail::LineBatch* batch = pipeline->next()) {
-        hints.progress = batch->progress;
-        applyAll(*batch);
-        const bool failed = batch->failed;
-        pipeline->giveBack(batch);
-        if (failed) return platform::TextLoadResult{};
+    if (file.encoding() == platform::TextEncoding::Utf8) MojiCode = true;
+    return ReadingEnd::kRead;
+}
+
+void TJGdata::ParseTempLine(std::u16string_view s) {
+    try {
+        std::string line(platform::utf8::EncodedLength(s) + platform::TextPieces::kTextRoom, '\0');
+        const std::size_t size = static_cast<std::size_t>(
+            platform::utf8::EncodeKeepingSurrogates(s, line.data()) - line.data());
+        detail::Batch b;
+        detail::SplitLines(b, line.data(), size, 0);
+        applyBatch(b);
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the line changes nothing more.
     }
-    return pipeline->result();
 }
 
-void TJGdata::parseWith(detail::LineBatch& batch, View s) {
-    batch.clear();
-    batch.takeLine(s);
-    batch.splitLines(static_cast<std::size_t>(-1));
-    if (!batch.lineEnd.empty()) applyLine(batch, 0);
+void TJGdata::applyBatch(const detail::Batch& b) {
+    for (const Record& r : b.records) {
+        if (applied_++ == appliedFailsAt_) throw std::bad_alloc();
+        applyRecord(r, b.values.data() + r.value, b.text + r.text);
+    }
 }
 
-void TJGdata::ParseTempLine(View s) {
-    detail::LineBatch batch;
-    parseWith(batch, s);
-}
-
-void TJGdata::applyLine(const detail::LineBatch& batch, std::size_t line) {
-    const std::size_t first = line == 0 ? 0 : batch.lineEnd[line - 1];
-    fields_.text = batch.text.data();
-    fields_.fields = batch.fields.data() + first;
-    fields_.count = static_cast<int>(batch.lineEnd[line] - first);
-    applyRecord();
-}
-
-void TJGdata::applyRecord() {
-    const LineFields& f = fields_;
-    const int N = f.count;
-    const View f0 = f.field(0);
-    if (N == 1 && f0.empty()) return;
-
-    auto real = [&f](int k) {
-        if (k >= 0 && k < f.count && f.fields[k].isNumber) return f.fields[k].number;
-        return TextToFloat(f.field(k));
-    };
-    auto integer = [&f](int k) { return TextToInt(f.field(k)); };
+// The effect of one record. Entity records append to their lists and then take the attribute
+// bits and the picked-point number of the next entity back to 0; all but the line segment also
+// end polyline and dimension mode.
+void TJGdata::applyRecord(const detail::Record& r, const double* v, const char* text) {
+    const int N = r.count;
+    auto integer = [v](int k) { return static_cast<std::int32_t>(v[k]); };
     auto endEntity = [this] {
         w_Attr = 0;
         w_IPNo = 0;
         w_CrvFl = false;
         w_DimFl = false;
     };
-
-    // Row 1: the drawing file; the equals sign has put the rest of the line into field 0. A field 0
-    // holds an equals sign only when splitting ended inside it, which leaves one field.
-    if (N == 1 && f0.find(u"file=") != View::npos) {
-        ZumenFile = TextFrom(f0, 5);
-        return;
-    }
-
-    // The rows that can match a key are all the rows of its first character, in table order;
-    // the last row, the line segment, takes any line of four fields that none of them took.
-    switch (f0[0]) {
-        case u'h':
-            if (f0 == u"hk" && N >= 2) {
-                Jikukaku = real(1);
-                return;
-            }
-            if (f0 == u"hs" && N >= 17) {
-                for (int j = 0; j < 16; ++j)
-                    LGrpScale[j] = real(j + 1);
-                return;
-            }
-            if (f0 == u"hzs" && N >= 3) {
-                ZumenXsize = real(1);
-                ZumenYsize = real(2);
-                return;
-            }
-            if (N >= 11 && (f0 == u"hcw" || f0 == u"hch" || f0 == u"hcd" || f0 == u"hcc")) {
-                for (int k = 1; k <= 10; ++k) {
-                    MojisyuEntry& m = Mojisyu[k];
-                    switch (f0[2]) {
-                        case u'w':
-                            m.MjsW = real(k);
-                            break;
-                        case u'h':
-                            m.MjsH = real(k);
-                            break;
-                        case u'd':
-                            m.MjsD = real(k);
-                            break;
-                        default:
-                            m.MjsC = integer(k);
-                            break;
-                    }
-                }
-                return;
-            }
-            if (f0 == u"hn" && N >= 5) {
-                AreaX1 = real(1);
-                AreaY1 = real(2);
-                AreaX2 = real(3);
-                AreaY2 = real(4);
-                return;
-            }
-            if (f0 == u"hrgb" && N >= 9) {
-                const int last = N - 1 < 356 ? N - 1 : 356;  // values past the table are dropped
-                for (int k = 1; k <= last; ++k)
-                    RGB[k] = integer(k);
-                return;
-            }
-            if (f0.starts_with(u"hp") && N >= 3) {
-                // "hp", the point number, then an optional marker; a later marker of the list
-                // wins, and the number is what stands between the key and that marker.
-                static constexpr View kMarkers[] = {u"-", u"ln", u"ci", u"ch"};
-                View number = f0.substr(2);
-                std::int32_t code = 0;
-                for (int m = 0; m < 4; ++m) {
-                    const std::size_t at = f0.find(kMarkers[m]);
-                    if (at != View::npos) {
-                        number = at >= 2 ? f0.substr(2, at - 2) : View();
-                        code = m + 1;
-                    }
-                }
-                const std::int32_t k = TextToInt(number);
-                if (k >= 1 && k <= 99 && static_cast<std::size_t>(k) < IPoints.size()) {
-                    TJwwIndPoint& p = IPoints[k];
-                    p.flg = true;
-                    p.x = real(1);
-                    p.y = real(2);
-                    p.sta = code;
-                    ++IPointN;
-                }
-                return;
-            }
-            if (f0.starts_with(u"hhp")) {
-                std::size_t length = f0.size();
-                for (View marker : {View(u"ln"), View(u"ci"), View(u"ch")}) {
-                    const std::size_t at = f0.find(marker);
-                    if (at != View::npos && at >= 3) length = at - 3;
-                }
-                w_IPNo = TextToInt(f0.substr(3, length));
-                return;
-            }
-            break;
-
-        case u'b':
-            if (f0 == u"bz") {
-                Zusun = true;
-                return;
-            }
-            break;
-
-        case u'l':
-            if (f0.starts_with(u"lgn") || f0.starts_with(u"lyn")) {
-                std::u16string name(f0.substr(3));
-                for (int k = 1; k < N; ++k) {
-                    name.push_back(u' ');
-                    name.append(f.field(k));
-                }
-                if (f0[1] == u'g') {
-                    if (w_LGrp >= 0 && static_cast<std::size_t>(w_LGrp) < LGrpName.size())
-                        LGrpName[w_LGrp] = std::move(name);
-                } else {
-                    const std::int64_t at = std::int64_t{w_LGrp} * 16 + w_Lay;
-                    if (w_LGrp >= 0 && w_LGrp < 16 && w_Lay >= 0 && w_Lay < 16 &&
-                        static_cast<std::size_t>(at) < LayName.size())
-                        LayName[at] = std::move(name);
-                }
-                return;
-            }
-            if (f0.size() >= 2) {
-                // Current attributes: the value follows the key; the first record of each kind
-                // fixes the host's current value. Each ends polyline mode.
-                auto take = [this](bool& firstSeen, std::int32_t& current, std::int32_t& working,
-                                   std::int32_t v) {
-                    if (firstSeen) {
-                        current = v;
-                        firstSeen = false;
-                    }
-                    working = v;
-                    w_CrvFl = false;
-                };
-                switch (f0[1]) {
-                    case u'g': {
-                        const std::int32_t v = digitAt(f0, 2, true);
-                        take(w_FlgLGrp, CurLGrp, w_LGrp, v);
-                        if (N >= 2 && static_cast<std::size_t>(w_LGrp) < LGrpStat.size())
-                            LGrpStat[w_LGrp] = integer(1);
-                        return;
-                    }
-                    case u'y': {
-                        const std::int32_t v = digitAt(f0, 2, true);
-                        take(w_FlgLay, CurLay, w_Lay, v);
-                        if (N >= 2 && w_LGrp >= 0 && w_LGrp < 16 &&
-                            static_cast<std::size_t>(w_LGrp * 16 + w_Lay) < LayStat.size())
-                            LayStat[w_LGrp * 16 + w_Lay] = integer(1);
-                        return;
-                    }
-                    case u'c': {
-                        const std::int32_t v = TextToInt(f0.substr(2));
-                        take(w_FlgCol, CurCol, w_Col, v);
-                        if (v == 10 && N >= 2) w_SlCol = integer(1);
-                        return;
-                    }
-                    case u't': {
-                        const std::int32_t v = TextToInt(f0.substr(2));
-                        take(w_FlgLtp, CurLtp, w_Ltp, v);
-                        return;
-                    }
-                    case u'w': {
-                        const std::int32_t v = TextToInt(f0.substr(2));
-                        take(w_FlgWid, CurWid, w_Wid, v);
-                        WidF = true;
-                        return;
-                    }
-                    default:
-                        break;
-                }
-            }
-            break;
-
-        case u'c':
-            if (f0.starts_with(u"cn$")) {
-                const View font = f0.substr(3);
-                if (CurFont.empty()) CurFont = font;
-                w_Font = font;
-                w_CrvFl = false;
-                return;
-            }
-            if (f0.starts_with(u"cn")) {
-                const std::int32_t kind = TextToInt(f0.substr(2));
-                const bool sizes = kind == 0 && N >= 5;
-                if (w_FlgMjs) {
-                    CurMjs = kind;
-                    if (sizes) {
-                        CurMjsW = real(1);
-                        CurMjsH = real(2);
-                        CurMjsD = real(3);
-                        CurMjsC = integer(4);
-                    }
-                    w_FlgMjs = false;
-                }
-                w_Mjs = kind;
-                if (sizes) {
-                    w_MjsW = real(1);
-                    w_MjsH = real(2);
-                    w_MjsD = real(3);
-                    w_MjsC = integer(4);
-                }
-                w_CrvFl = false;
-                return;
-            }
-            if (f0.starts_with(u"cc")) {
-                const std::int32_t v = digitAt(f0, 2, false);
-                w_Mbs = v >= 0 && v <= 8 ? v : 0;
-                w_CrvFl = false;
-                return;
-            }
-            if (f0 == u"ci") {
-                if (N == 4) {
-                    TJwwEntCircle& e = AppendEntity(EntCirc, EntCircN, kCircle);
-                    e.cx = real(1);
-                    e.cy = real(2);
-                    e.cr = real(3);
-                    endEntity();
-                    return;
-                }
-                if (N >= 8) {
-                    TJwwEntArc& e = AppendEntity(EntArc, EntArcN, kArc);
-                    e.cx = real(1);
-                    e.cy = real(2);
-                    e.cr = real(3);
-                    e.sa = real(4);
-                    e.ea = real(5);
-                    e.he = real(6);
-                    e.ka = real(7);
-                    endEntity();
-                    return;
-                }
-                break;
-            }
-            if (N >= 6) {
-                const int code = textKeyCode(f0);
-                if (code < 0) break;
-                if (w_DimFl && code == 2) {
-                    TJwwEntDim& d = AppendEntity(EntDim, EntDimN, kDim);
-                    d.lin.att = EntSunLine.att;
-                    d.lin.CrvNo = 0;
-                    d.lin.x1 = EntSunLine.x1;
-                    d.lin.y1 = EntSunLine.y1;
-                    d.lin.x2 = EntSunLine.x2;
-                    d.lin.y2 = EntSunLine.y2;
-                    GetCurAttr(d.txt.att);
-                    d.txt.no = 2;
-                    fillText(d.txt, real(1), real(2), real(3), real(4), f.field(5));
-                } else {
-                    TJwwEntText& t = AppendEntity(EntText, EntTextN, kText);
-                    t.no = code;
-                    fillText(t, real(1), real(2), real(3), real(4), f.field(5));
-                }
-                endEntity();
-                return;
-            }
-            break;
-
-        case u'z':
-            if (f0.size() == 2 && f0[1] >= u'1' && f0[1] <= u'5') {
-                w_Attr |= 1 << (f0[1] - u'1');
-                return;
-            }
-            break;
-
-        case u'p':
-            if (f0.starts_with(u"pn")) {
-                w_PtCol = TextToInt(f0.substr(2));
-                w_CrvFl = false;
-                return;
-            }
-            if (f0 == u"pl") {
-                ++w_CrvNo;
-                w_CrvFl = true;
-                w_DimFl = false;
-                return;
-            }
-            if (f0 == u"pt") {
-                if (N == 3) {
-                    TJwwEntPnt& e = AppendEntity(EntPnt, EntPntN, kPoint);
-                    e.px = real(1);
-                    e.py = real(2);
-                    e.att.Col = w_PtCol;
-                    endEntity();
-                    return;
-                }
-                if (N >= 6) {
-                    TJwwEntMark& e = AppendEntity(EntMark, EntMarkN, kMark);
-                    e.px = real(1);
-                    e.py = real(2);
-                    e.bai = real(3);
-                    e.ang = real(4);
-                    e.cod = integer(5);
-                    e.att.Col = w_PtCol;
-                    endEntity();
-                    return;
-                }
-            }
-            break;
-
-        case u'm':
-            if (f0 == u"msg") {
-                w_DimFl = true;
-                w_CrvFl = false;
-                return;
-            }
-            break;
-
-        case u'#':
-            if (f0.size() == 1) {
-                w_CrvFl = false;
-                w_DimFl = false;
-                return;
-            }
-            break;
-
-        case u'B':
-            if (f0 == u"BL" && N >= 4) {
-                TJwwEntBlk& e = AppendEntity(EntBlk, EntBlkN, kBlock);
-                e.px = real(1);
-                e.py = real(2);
-                e.nam = f.field(3);
-                endEntity();
-                return;
-            }
-            break;
-
-        case u's':
-            if (f0 == u"sl" && (N == 5 || N == 7 || N >= 9)) {
-                const double x1 = real(1), y1 = real(2), x2 = real(3), y2 = real(4);
-                if (N == 5) {
-                    appendSolid(x1, y1, x2, y2);
-                } else {
-                    const double x3 = real(5), y3 = real(6);
-                    const bool s12 = sameCorner(x1, y1, x2, y2);
-                    const bool s23 = sameCorner(x2, y2, x3, y3);
-                    if (N == 7) {
-                        if (s12)
-                            appendSolid(x1, y1, x3, y3);
-                        else if (s23)
-                            appendSolid(x1, y1, x2, y2);
-                        else
-                            appendSolid(x1, y1, x2, y2, x3, y3);
-                    } else {
-                        const double x4 = real(7), y4 = real(8);
-                        const bool s13 = sameCorner(x1, y1, x3, y3);
-                        const bool s14 = sameCorner(x1, y1, x4, y4);
-                        const bool s24 = sameCorner(x2, y2, x4, y4);
-                        const bool s34 = sameCorner(x3, y3, x4, y4);
-                        if (s12 && s13)
-                            appendSolid(x1, y1, x4, y4);
-                        else if (s23 && s24)
-                            appendSolid(x1, y1, x2, y2);
-                        else if (s12 && s34)
-                            appendSolid(x1, y1, x3, y3);
-                        else if (s14 || s24 || s34)
-                            appendSolid(x1, y1, x2, y2, x3, y3);
-                        else if (s13 || s23)
-                            appendSolid(x1, y1, x2, y2, x4, y4);
-                        else if (s12)
-                            appendSolid(x1, y1, x3, y3, x4, y4);
-                        else
-                            appendSolid(x1, y1, x2, y2, x3, y3, x4, y4);
-                    }
-                }
-                endEntity();
-                return;
-            }
-            if (N >= 9 && f0.size() == 2 &&
-                (f0[1] == u'c' || f0[1] == u'e' || f0[1] == u'o' || f0[1] == u'g')) {
-                auto fill = [&](auto& e) {
-                    e.Color = w_SlCol;
-                    e.cx = real(1);
-                    e.cy = real(2);
-                    e.cr = real(3);
-                    e.he = real(4);
-                    e.ka = real(5);
-                    e.sa = real(6);
-                    e.da = real(7);
-                };
-                switch (f0[1]) {
-                    case u'c': {
-                        TJwwEntSldC& e = AppendEntity(EntSldC, EntSldCN, kSolidC);
-                        fill(e);
-                        e.fl = integer(8);
-                        break;
-                    }
-                    case u'e': {
-                        TJwwEntSldC& e = AppendEntity(EntSldE, EntSldEN, kSolidE);
-                        fill(e);
-                        e.fl = integer(8);
-                        break;
-                    }
-                    case u'o': {
-                        TJwwEntSldD& e = AppendEntity(EntSldO, EntSldON, kSolidO);
-                        fill(e);
-                        e.ri = real(8);
-                        break;
-                    }
-                    default: {
-                        TJwwEntSldD& e = AppendEntity(EntSldG, EntSldGN, kSolidG);
-                        fill(e);
-                        e.ri = real(8);
-                        break;
-                    }
-                }
-                endEntity();
-                return;
-            }
-            break;
-
-        default:
-            break;
-    }
-
-    // Row 42: any four fields are a line segment; in dimension mode, the dimension's line.
-    if (N == 4) {
-        TJwwEntLine* e = &EntSunLine;
-        if (w_DimFl) {
-            GetCurAttr(EntSunLine.att);
-        } else {
-            e = &AppendEntity(EntLine, EntLineN, kLine);
+    // The current attributes: the first record of each kind fixes the host's current value; each
+    // ends polyline mode.
+    auto take = [this](bool& firstSeen, std::int32_t& current, std::int32_t& working,
+                       std::int32_t value) {
+        if (firstSeen) {
+            current = value;
+            firstSeen = false;
         }
-        e->CrvNo = !w_DimFl && w_CrvFl ? w_CrvNo : 0;
-        e->x1 = real(0);
-        e->y1 = real(1);
-        e->x2 = real(2);
-        e->y2 = real(3);
-        w_Attr = 0;
-        w_IPNo = 0;
+        working = value;
+        w_CrvFl = false;
+    };
+    switch (r.row) {
+        case Row::kFile: {
+            std::u16string f0;
+            assignText(f0, text, r.textSize);
+            ZumenFile = TextFrom(f0, 5);
+            return;
+        }
+        case Row::kHk:
+            Jikukaku = v[0];
+            return;
+        case Row::kHs:
+            for (int j = 0; j < 16; ++j)
+                LGrpScale[j] = v[j];
+            return;
+        case Row::kHzs:
+            ZumenXsize = v[0];
+            ZumenYsize = v[1];
+            return;
+        case Row::kHcw:
+        case Row::kHch:
+        case Row::kHcd:
+        case Row::kHcc:
+            for (int k = 1; k <= 10; ++k) {
+                MojisyuEntry& m = Mojisyu[k];
+                if (r.row == Row::kHcw) m.MjsW = v[k - 1];
+                if (r.row == Row::kHch) m.MjsH = v[k - 1];
+                if (r.row == Row::kHcd) m.MjsD = v[k - 1];
+                if (r.row == Row::kHcc) m.MjsC = integer(k - 1);
+            }
+            return;
+        case Row::kBz:
+            Zusun = true;
+            return;
+        case Row::kHn:
+            AreaX1 = v[0];
+            AreaY1 = v[1];
+            AreaX2 = v[2];
+            AreaY2 = v[3];
+            return;
+        case Row::kHrgb:
+            for (int k = 1; k <= std::min(N - 1, 356); ++k)
+                RGB[k] = integer(k - 1);
+            return;
+        case Row::kLgn:
+            if (w_LGrp >= 0 && static_cast<std::size_t>(w_LGrp) < LGrpName.size())
+                assignText(LGrpName[w_LGrp], text, r.textSize);
+            return;
+        case Row::kLyn: {
+            const std::int64_t at = std::int64_t{w_LGrp} * 16 + w_Lay;
+            if (w_LGrp >= 0 && w_LGrp < 16 && w_Lay >= 0 && w_Lay < 16 &&
+                static_cast<std::size_t>(at) < LayName.size())
+                assignText(LayName[at], text, r.textSize);
+            return;
+        }
+        case Row::kLg:
+            take(w_FlgLGrp, CurLGrp, w_LGrp, integer(0));
+            if (N >= 2 && static_cast<std::size_t>(w_LGrp) < LGrpStat.size())
+                LGrpStat[w_LGrp] = integer(1);
+            return;
+        case Row::kLy:
+            take(w_FlgLay, CurLay, w_Lay, integer(0));
+            if (N >= 2 && w_LGrp >= 0 && w_LGrp < 16 &&
+                static_cast<std::size_t>(w_LGrp * 16 + w_Lay) < LayStat.size())
+                LayStat[w_LGrp * 16 + w_Lay] = integer(1);
+            return;
+        case Row::kLc:
+            take(w_FlgCol, CurCol, w_Col, integer(0));
+            if (integer(0) == 10 && N >= 2) w_SlCol = integer(1);
+            return;
+        case Row::kLt:
+            take(w_FlgLtp, CurLtp, w_Ltp, integer(0));
+            return;
+        case Row::kLw:
+            take(w_FlgWid, CurWid, w_Wid, integer(0));
+            WidF = true;
+            return;
+        case Row::kFont:
+            assignText(w_Font, text, r.textSize);
+            if (CurFont.empty()) CurFont = w_Font;
+            w_CrvFl = false;
+            return;
+        case Row::kCn: {
+            const std::int32_t kind = integer(0);
+            const bool sizes = kind == 0 && N >= 5;
+            if (w_FlgMjs) {
+                CurMjs = kind;
+                if (sizes) {
+                    CurMjsW = v[1];
+                    CurMjsH = v[2];
+                    CurMjsD = v[3];
+                    CurMjsC = integer(4);
+                }
+                w_FlgMjs = false;
+            }
+            w_Mjs = kind;
+            if (sizes) {
+                w_MjsW = v[1];
+                w_MjsH = v[2];
+                w_MjsD = v[3];
+                w_MjsC = integer(4);
+            }
+            w_CrvFl = false;
+            return;
+        }
+        case Row::kCc:
+            w_Mbs = integer(0);
+            w_CrvFl = false;
+            return;
+        case Row::kZ:
+            w_Attr |= r.code;
+            return;
+        case Row::kPn:
+            w_PtCol = integer(0);
+            w_CrvFl = false;
+            return;
+        case Row::kPl:
+            ++w_CrvNo;
+            w_CrvFl = true;
+            w_DimFl = false;
+            return;
+        case Row::kMsg:
+            w_DimFl = true;
+            w_CrvFl = false;
+            return;
+        case Row::kHash:
+            w_CrvFl = false;
+            w_DimFl = false;
+            return;
+        case Row::kHp: {
+            const std::int32_t k = integer(0);
+            if (static_cast<std::size_t>(k) < IPoints.size()) {
+                TJwwIndPoint& p = IPoints[k];
+                p.flg = true;
+                p.x = v[1];
+                p.y = v[2];
+                p.sta = r.code;
+                ++IPointN;
+            }
+            return;
+        }
+        case Row::kHhp:
+            w_IPNo = integer(0);
+            return;
+        case Row::kCircle: {
+            TJwwEntCircle& e = AppendEntity(EntCirc, EntCircN, kCircle);
+            e.cx = v[0];
+            e.cy = v[1];
+            e.cr = v[2];
+            endEntity();
+            return;
+        }
+        case Row::kArc: {
+            TJwwEntArc& e = AppendEntity(EntArc, EntArcN, kArc);
+            e.cx = v[0];
+            e.cy = v[1];
+            e.cr = v[2];
+            e.sa = v[3];
+            e.ea = v[4];
+            e.he = v[5];
+            e.ka = v[6];
+            endEntity();
+            return;
+        }
+        case Row::kText: {
+            // A "cs" record in dimension mode completes the dimension: its measuring line is
+            // the one kept in EntSunLine.
+            TJwwEntText* t;
+            if (w_DimFl && r.code == 2) {
+                TJwwEntDim& d = AppendEntity(EntDim, EntDimN, kDim);
+                d.lin.att = EntSunLine.att;
+                d.lin.CrvNo = 0;
+                d.lin.x1 = EntSunLine.x1;
+                d.lin.y1 = EntSunLine.y1;
+                d.lin.x2 = EntSunLine.x2;
+                d.lin.y2 = EntSunLine.y2;
+                GetCurAttr(d.txt.att);
+                d.txt.no = 2;
+                t = &d.txt;
+            } else {
+                t = &AppendEntity(EntText, EntTextN, kText);
+                t->no = r.code;
+            }
+            fillTextFields(*t, v[0], v[1], v[2], v[3]);
+            assignText(t->st, text, r.textSize);
+            endEntity();
+            return;
+        }
+        case Row::kPoint: {
+            TJwwEntPnt& e = AppendEntity(EntPnt, EntPntN, kPoint);
+            e.px = v[0];
+            e.py = v[1];
+            e.att.Col = w_PtCol;
+            endEntity();
+            return;
+        }
+        case Row::kMark: {
+            TJwwEntMark& e = AppendEntity(EntMark, EntMarkN, kMark);
+            e.px = v[0];
+            e.py = v[1];
+            e.bai = v[2];
+            e.ang = v[3];
+            e.cod = integer(4);
+            e.att.Col = w_PtCol;
+            endEntity();
+            return;
+        }
+        case Row::kBlock: {
+            TJwwEntBlk& e = AppendEntity(EntBlk, EntBlkN, kBlock);
+            e.px = v[0];
+            e.py = v[1];
+            assignText(e.nam, text, r.textSize);
+            endEntity();
+            return;
+        }
+        case Row::kSolid2:
+            appendSolid(v[0], v[1], v[2], v[3]);
+            endEntity();
+            return;
+        case Row::kSolid3:
+            appendSolid(v[0], v[1], v[2], v[3], v[4], v[5]);
+            endEntity();
+            return;
+        case Row::kSolid4:
+            appendSolid(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            endEntity();
+            return;
+        case Row::kSolidC:
+        case Row::kSolidE:
+        case Row::kSolidO:
+        case Row::kSolidG: {
+            auto fill = [&](auto& e) {
+                e.Color = w_SlCol;
+                e.cx = v[0];
+                e.cy = v[1];
+                e.cr = v[2];
+                e.he = v[3];
+                e.ka = v[4];
+                e.sa = v[5];
+                e.da = v[6];
+            };
+            if (r.row == Row::kSolidC || r.row == Row::kSolidE) {
+                TJwwEntSldC& e = r.row == Row::kSolidC ? AppendEntity(EntSldC, EntSldCN, kSolidC)
+                                                       : AppendEntity(EntSldE, EntSldEN, kSolidE);
+                fill(e);
+                e.fl = integer(7);
+            } else {
+                TJwwEntSldD& e = r.row == Row::kSolidO ? AppendEntity(EntSldO, EntSldON, kSolidO)
+                                                       : AppendEntity(EntSldG, EntSldGN, kSolidG);
+                fill(e);
+                e.ri = v[7];
+            }
+            endEntity();
+            return;
+        }
+        case Row::kSegment: {
+            // In dimension mode, the dimension's measuring line; polyline and dimension mode stay.
+            TJwwEntLine* e = &EntSunLine;
+            if (w_DimFl) {
+                GetCurAttr(EntSunLine.att);
+            } else {
+                e = &AppendEntity(EntLine, EntLineN, kLine);
+            }
+            e->CrvNo = !w_DimFl && w_CrvFl ? w_CrvNo : 0;
+            e->x1 = v[0];
+            e->y1 = v[1];
+            e->x2 = v[2];
+            e->y2 = v[3];
+            w_Attr = 0;
+            w_IPNo = 0;
+            return;
+        }
     }
 }
 

@@ -175,9 +175,15 @@ void TJGdata::GetCurAttr(TJwwEntAttr& a) {
 }
 
 // The text's own fields: the digit, the text kind with its size and colour (from the text-kind
-// table for kinds 1 to 10, else the kind-0 values), the coordinates, the font and the string.
+// table for kinds 1 to 10, else the kind-0 values), the coordinates, the font; fillText also the
+// string.
 void TJGdata::fillText(TJwwEntText& t, double x1, double y1, double x2, double y2,
                        std::u16string_view st) {
+    fillTextFields(t, x1, y1, x2, y2);
+    t.st = st;
+}
+
+void TJGdata::fillTextFields(TJwwEntText& t, double x1, double y1, double x2, double y2) {
     t.cc = w_Mbs;
     t.cn = w_Mjs;
     if (t.cn >= 1 && t.cn <= 10) {
@@ -197,7 +203,6 @@ void TJGdata::fillText(TJwwEntText& t, double x1, double y1, double x2, double y
     t.x2 = x2;
     t.y2 = y2;
     t.fo = w_Font;
-    t.st = st;
 }
 
 // Solids of two, three and four corners with the solid colour in force, for the reader and the

@@ -22,6 +22,14 @@ char16_t decimalSeparator();
 CodePage resolve(CodePage cp);
 std::u16string decode(std::string_view bytes, CodePage cp);
 std::string encode(std::u16string_view text, CodePage cp);
+// A converter from one code page (not UTF-8) into UTF-8, for one thread at a time: what the
+// reader of TextPieces decodes a file without a byte-order mark with. openDecoder gives null when
+// memory runs out. decodeToUtf8 writes at most three bytes per byte at `out`, U+FFFD for what the
+// code page cannot read, and returns the bytes written; on POSIX it takes no memory of its own.
+struct Decoder;
+Decoder* openDecoder(CodePage cp);
+void closeDecoder(Decoder* d);
+std::size_t decodeToUtf8(Decoder* d, std::string_view bytes, char* out);
 
 // Files. Paths are UTF-16 and converted to the system's form here.
 bool isPathSeparator(char16_t c);  // "/" on POSIX; "\\", "/" and the drive's ":" on Windows
@@ -35,12 +43,17 @@ bool pathFormValid(std::u16string_view path);
 struct InputFile;
 InputFile* openInputFile(std::u16string_view path);
 std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size);
+// Reads from `offset` until `size` bytes are read or the file ends; safe on several threads.
+std::ptrdiff_t readInputFileAt(InputFile* f, std::uint64_t offset, char* buffer, std::size_t size);
 std::uint64_t inputFileSize(InputFile* f);  // the size when it was opened; 0 when unknown
-bool rewindInputFile(InputFile* f);
 void closeInputFile(InputFile* f);
 
-// Memory: maps the pages wholly inside the range for writing, in one request (a hint).
+// Memory: asks for large pages for the range, which is about to be written, and maps its pages
+// for writing in one request (hints).
+void adviseLargePages(void* p, std::size_t bytes);
 void prefaultForWriting(void* p, std::size_t bytes);
+// Processors this process may run on; 0 when the system does not say.
+unsigned usableProcessors();
 
 // The steps of replacing a file in one go. A TempFile is an open temporary file beside the
 // target. Where the system allows, it stays nameless (or is deleted by the system when its

@@ -73,16 +73,29 @@ InputFile::~InputFile() {
     if (file_) native::closeInputFile(file_);
 }
 
+namespace {
+// True when a test has made the byte at its chosen offset unreadable and [offset, offset + size)
+// holds it.
+bool readFails(std::uint64_t offset, std::size_t size) {
+    const FileFaults* f = faults();
+    return f && f->failReadAt && *f->failReadAt >= offset && *f->failReadAt - offset < size;
+}
+}  // namespace
+
 std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
-    return file_ ? native::readInputFile(file_, buffer, size) : -1;
+    if (!file_ || readFails(position_, size)) return -1;
+    const std::ptrdiff_t n = native::readInputFile(file_, buffer, size);
+    if (n > 0) position_ += static_cast<std::uint64_t>(n);
+    return n;
+}
+
+std::ptrdiff_t InputFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+    if (!file_ || readFails(offset, size)) return -1;
+    return native::readInputFileAt(file_, offset, buffer, size);
 }
 
 std::uint64_t InputFile::size() const {
     return file_ ? native::inputFileSize(file_) : 0;
-}
-
-bool InputFile::rewind() {
-    return file_ && native::rewindInputFile(file_);
 }
 
 std::uint64_t FileSizeOf(std::u16string_view path) {

@@ -43,13 +43,16 @@ class InputFile {
     bool isOpen() const { return file_ != nullptr; }
     // Reads up to `size` bytes: the number read, 0 at the end of the file, -1 on an error.
     std::ptrdiff_t read(char* buffer, std::size_t size);
-    // Goes back to the start of the file.
-    bool rewind();
+    // Reads up to `size` bytes from `offset` on, whatever read() has taken: the number read (fewer
+    // only at the end of the file), -1 on an error. Several threads may call it at once; a file
+    // is read either with read() or with readAt(), not both.
+    std::ptrdiff_t readAt(std::uint64_t offset, char* buffer, std::size_t size) const;
     // The size of the file when it was opened; 0 when the system gives none (a pipe, say).
     std::uint64_t size() const;
 
   private:
     native::InputFile* file_;
+    std::uint64_t position_ = 0;  // of read()
 };
 
 // The size of a file; 0 when it cannot be opened or the system gives none.
@@ -71,6 +74,7 @@ bool ReplaceFileContents(std::u16string_view path, std::string_view bytes);
 // them (a full disk, a failing rename). A null pointer, the default, injects nothing.
 struct FileFaults {
     bool failOpenRead = false;                  // opening a file for reading fails
+    std::optional<std::uint64_t> failReadAt;    // reading the byte at this offset fails (EIO)
     bool failCreate = false;                    // creating the temporary file fails
     std::optional<std::size_t> failWriteAfter;  // writing fails after this many bytes (disk full)
     bool failFlush = false;                     // flushing the temporary file fails

@@ -11,259 +11,16 @@
 #include "FileSystem.h"
 #include "Utf8.h"
 
+namespace {
+using LineSink = std::function<void(std::u16string_view)>;
+}  // namespace
+
 namespace platform {
 
 namespace {
 
-// Bytes read from the file at a time: blocks start small, for the usual small file, and double
-// up to a megabyte. What is decoded at a time ends at a line end, so it grows past a block only
-// for a longer line.
-constexpr std::size_t kFirstBlock = std::size_t{1} << 16;
-constexpr std::size_t kChunkSize = std::size_t{1} << 20;
-
-std::size_t nextBlock(std::size_t block) {
-    return std::min(2 * block, kChunkSize);
-}
-
-using LineSink = std::function<void(std::u16string_view)>;
-using BlockSink = std::function<void(TextBlock&)>;
-
-// The lines of the block's decoded text, which ends after a line end or at the end of the file,
-// so that only the last chunk can hold a line without an end. Room is then made after the text.
-void findLines(TextBlock& block) {
-    const char16_t* s = block.text.data();
-    const std::size_t n = block.text.size();
-    block.lines.clear();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        // Skip four units at a time while none of them is below U+000E.
-        constexpr std::uint64_t kOnes = 0x0001000100010001ull, kSigns = 0x8000800080008000ull;
-        while (i + 4 <= n) {
-            std::uint64_t w;
-            std::memcpy(&w, s + i, 8);
-            if ((w - kOnes * 0x0E) & ~w & kSigns) break;
-            i += 4;
-        }
-        if (i == n) break;
-        const char16_t c = s[i];
-        if (c > u'\r') continue;
-        if (c == u'\n') {
-            block.lines.push_back({start, i - start});
-            start = i + 1;
-        } else if (c == u'\r') {
-            block.lines.push_back({start, i - start});
-            if (i + 1 < n && s[i + 1] == u'\n') ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n) block.lines.push_back({start, n - start});
-    block.text.resize(n + kTextBlockRoom);
-}
-
-// A byte buffer that grows without clearing what it adds: the blocks read into it are
-// overwritten by the reads at once.
-class ByteBuffer {
-  public:
-    char* data() { return data_.get(); }
-    std::size_t size() const { return size_; }
-    // Makes room for `more` bytes after the current ones and returns where they go.
-    char* grow(std::size_t more) {
-        if (size_ + more > capacity_) {
-            const std::size_t capacity = std::max(size_ + more, 2 * capacity_);
-            std::unique_ptr<char[]> bigger(new char[capacity]);
-            if (size_) std::memcpy(bigger.get(), data_.get(), size_);
-            data_ = std::move(bigger);
-            capacity_ = capacity;
-        }
-        char* at = data_.get() + size_;
-        size_ += more;
-        return at;
-    }
-    void resize(std::size_t size) { size_ = size; }  // to a size not above the current one
-    void dropFront(std::size_t n) {
-        std::memmove(data_.get(), data_.get() + n, size_ - n);
-        size_ -= n;
-    }
-
-  private:
-    std::unique_ptr<char[]> data_;
-    std::size_t size_ = 0, capacity_ = 0;
-};
-
-// The length of the longest prefix of `bytes` that ends after a line end whose character is known
-// to be complete: after an LF, or after a CR that is not the last unit (it might be followed by
-// an LF in the next block). `unit` is 1 for byte encodings, 2 for UTF-16; `unitAt(i)` gives the
-// code unit at unit index i. In UTF-8, in the ASCII-compatible code pages and in UTF-16 a CR or
-// LF unit is never part of a longer character, so the cut splits no character.
-template <class UnitAt>
-std::size_t completeLines(std::size_t units, UnitAt unitAt) {
-    for (std::size_t i = units; i > 0; --i) {
-        const auto c = unitAt(i - 1);
-        if (c == '\n') return i;
-        if (c == '\r' && i < units) return i;
-    }
-    return 0;
-}
-
-// Reads the file from its current position (`start` bytes into it) to the end, or to its first
-// NUL, in blocks, and hands each run of whole lines to `deliver` as raw bytes. A line that does
-// not end within a block is carried into the next one. False on a read error.
-template <class Deliver>
-bool streamLines(InputFile& in, std::size_t start, std::size_t unitSize, bool bigEndian,
-                 ReadProgress& progress, Deliver deliver) {
-    ByteBuffer pending;
-    bool end = false;
-    progress.done = start;
-    for (std::size_t block = kFirstBlock; !end; block = nextBlock(block)) {
-        const std::size_t used = pending.size();
-        const std::ptrdiff_t n = in.read(pending.grow(block), block);
-        if (n < 0) return false;
-        progress.done += static_cast<std::uint64_t>(n);
-        pending.resize(used + static_cast<std::size_t>(n));
-        end = n == 0;
-        // A NUL ends the text; in UTF-16 a NUL unit, at an even offset.
-        char* const data = pending.data();
-        if (unitSize == 1) {
-            if (const void* nul = std::memchr(data + used, 0, pending.size() - used)) {
-                pending.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - data));
-                end = true;
-            }
-        } else {
-            const std::size_t whole = pending.size() / 2;
-            for (std::size_t i = used / 2; i < whole; ++i) {
-                if (data[2 * i] == '\0' && data[2 * i + 1] == '\0') {
-                    pending.resize(2 * i);
-                    end = true;
-                    break;
-                }
-            }
-        }
-        const auto* b = reinterpret_cast<const unsigned char*>(data);
-        const std::size_t units = pending.size() / unitSize;
-        std::size_t cut =
-            end ? units : completeLines(units, [b, unitSize, bigEndian](std::size_t i) -> char16_t {
-                if (unitSize == 1) return b[i];
-                return bigEndian ? static_cast<char16_t>((b[2 * i] << 8) | b[2 * i + 1])
-                                 : static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
-            });
-        if (cut > 0) {
-            deliver(std::string_view(data, cut * unitSize));
-            pending.dropFront(cut * unitSize);
-        }
-    }
-    return true;
-}
-
-// UTF-16 units of the bytes, in the byte order given, as the block's text.
-void decodeUtf16Into(std::string_view bytes, bool bigEndian, std::u16string& buffer) {
-    const std::size_t n = bytes.size() / 2;
-    buffer.resize(n);
-    if (bigEndian == (std::endian::native == std::endian::big)) {
-        std::memcpy(buffer.data(), bytes.data(), 2 * n);
-    } else {
-        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-        for (std::size_t i = 0; i < n; ++i)
-            buffer[i] = static_cast<char16_t>((b[2 * i] << 8) | b[2 * i + 1]);
-    }
-}
-
-// The first byte of an eight-byte word (in memory order) that is below 0x0E or at least 0x80,
-// as a bit position times eight; 64 when there is none. Subtracting 0x0E from each byte borrows
-// only from a byte below 0x0E, so bytes before the first such byte are never flagged.
-unsigned firstLineEndOrNonAscii(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    const std::uint64_t flags = ((w - kOnes * 0x0E) | w) & kHigh;
-    if constexpr (std::endian::native == std::endian::little)
-        return static_cast<unsigned>(std::countr_zero(flags)) & ~7u;
-    else
-        return static_cast<unsigned>(std::countl_zero(flags)) & ~7u;
-}
-
-// UTF-8 lines, decoded in one pass over the bytes into the block: ASCII is widened 16 bytes at a
-// time, and a CR or LF byte (never part of a longer character) ends a line. The lines lie one
-// after the other in the text, without their ends.
-void splitUtf8Lines(std::string_view bytes, TextBlock& block) {
-    // No character takes more units than bytes; 16 more units take the last block's widening.
-    std::u16string& buffer = block.text;
-    const std::size_t room = std::max<std::size_t>(16, kTextBlockRoom);
-    if (buffer.size() < bytes.size() + room) buffer.resize(bytes.size() + room);
-    block.lines.clear();
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = s + bytes.size();
-    char16_t* const out = buffer.data();
-    char16_t* d = out;
-    char16_t* line = out;  // where the current line's units begin
-    while (s < end) {
-        // Ordinary ASCII: a block of 16 is widened whole, then cut at its first other byte.
-        while (end - s >= 16) {
-            std::uint64_t a, b;
-            std::memcpy(&a, s, 8);
-            std::memcpy(&b, s + 8, 8);
-            utf8::Widen16(s, d);
-            const unsigned at = firstLineEndOrNonAscii(a);
-            const unsigned k = at < 64 ? at / 8 : 8 + firstLineEndOrNonAscii(b) / 8;
-            s += k;
-            d += k;
-            if (k < 16) break;
-        }
-        while (s < end && *s >= 0x0E && *s < 0x80)
-            *d++ = *s++;
-        if (s == end) break;
-        const unsigned char c = *s;
-        if (c == '\n' || c == '\r') {
-            block.lines.push_back(
-                {static_cast<std::size_t>(line - out), static_cast<std::size_t>(d - line)});
-            ++s;
-            if (c == '\r' && s < end && *s == '\n') ++s;
-            line = d;
-        } else if (c < 0x80) {
-            *d++ = c;  // a control character other than CR and LF
-            ++s;
-        } else {
-            utf8::DecodeOneLenient(s, end, d);
-        }
-    }
-    // Text after the last line end is the last line; a non-empty text decodes to some units.
-    if (d != line)
-        block.lines.push_back(
-            {static_cast<std::size_t>(line - out), static_cast<std::size_t>(d - line)});
-}
-
-// Checks that the rest of the file is well-formed UTF-8, block by block; a character cut by the
-// end of a block is checked with the next one.
-bool restIsValidUtf8(InputFile& in) {
-    ByteBuffer block;
-    for (std::size_t size = kFirstBlock;; size = nextBlock(size)) {
-        const std::size_t carried = block.size();
-        const std::ptrdiff_t n = in.read(block.grow(size), size);
-        if (n < 0) return false;
-        const std::size_t held = carried + static_cast<std::size_t>(n);
-        block.resize(held);
-        if (n == 0) return utf8::IsValid(std::string_view(block.data(), held));
-        // Hold back the last character when it may continue in the next block.
-        std::size_t keep = 0;
-        for (std::size_t back = 1; back <= 3 && back <= held; ++back) {
-            const auto c = static_cast<unsigned char>(block.data()[held - back]);
-            if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            if (length > back) keep = back;
-            break;
-        }
-        if (!utf8::IsValid(std::string_view(block.data(), held - keep))) return false;
-        block.dropFront(held - keep);
-    }
-}
-
-// Reads up to `size` bytes at the start of the file (fewer only at its end).
-std::size_t readHead(InputFile& in, char* head, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        const std::ptrdiff_t n = in.read(head + got, size - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
-}
+// The first read past a stretch, in search of its last line's end; later reads double.
+constexpr std::size_t kFirstStep = 4096;
 
 std::optional<CodePage>& testAnsiCodePage() {
     static std::optional<CodePage> cp;
@@ -276,6 +33,92 @@ CodePage resolve(CodePage cp) {
     return native::resolve(cp);
 }
 
+bool isLineEnd(char16_t c) {
+    return c == u'\n' || c == u'\r';
+}
+
+// The code units of raw bytes: single bytes, or UTF-16 units in either byte order. The bytes are
+// those of a buffer that may move as it grows.
+struct Units {
+    char* const& data;
+    std::size_t unit;  // 1 or 2
+    bool bigEndian;
+    const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(data); }
+    char16_t at(std::size_t byte) const {
+        const unsigned char* b = bytes();
+        if (unit == 1) return b[byte];
+        return bigEndian ? static_cast<char16_t>((b[byte] << 8) | b[byte + 1])
+                         : static_cast<char16_t>(b[byte] | (b[byte + 1] << 8));
+    }
+    // The byte offset of the first unit in [from, to) that ends a line (or is a NUL when `nul`);
+    // `to` when there is none.
+    std::size_t find(std::size_t from, std::size_t to, bool nul) const {
+        const unsigned char* b = bytes();
+        if (unit == 1) {
+            for (std::size_t i = from; i < to; ++i) {
+                const unsigned char c = b[i];
+                if (c <= u'\r' && (c == u'\n' || c == u'\r' || (nul && c == 0))) return i;
+            }
+            return to;
+        }
+        for (std::size_t i = from; i + 2 <= to; i += 2) {
+            const char16_t c = at(i);
+            if (c <= u'\r' && (isLineEnd(c) || (nul && c == 0))) return i;
+        }
+        return to;
+    }
+    // The byte offset just past the last line end in [from, to); `from` when there is none. A CR
+    // whose LF follows it is passed together with the LF.
+    std::size_t afterLastLineEnd(std::size_t from, std::size_t to, std::size_t readable) const {
+        for (std::size_t i = to; i >= from + unit; i -= unit) {
+            const char16_t c = at(i - unit);
+            if (!isLineEnd(c)) continue;
+            if (c == u'\r' && i + unit <= readable && at(i) == u'\n') return i + unit;
+            return i;
+        }
+        return from;
+    }
+};
+
+// UTF-16 units in the byte form: ASCII eight units at a time, a pair as its four-byte character,
+// a surrogate without its pair as its own three-byte form. Returns the bytes written.
+std::size_t utf16ToByteForm(const unsigned char* b, std::size_t units, bool bigEndian, char* out) {
+    auto at = [b, bigEndian](std::size_t i) {
+        return bigEndian ? static_cast<char16_t>((b[2 * i] << 8) | b[2 * i + 1])
+                         : static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+    };
+    char* d = out;
+    const std::uint64_t ascii = bigEndian ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
+    std::size_t i = 0;
+    while (i < units) {
+        while (units - i >= 8) {
+            std::uint64_t w0, w1;
+            std::memcpy(&w0, b + 2 * i, 8);
+            std::memcpy(&w1, b + 2 * i + 8, 8);
+            if ((w0 | w1) & ascii) break;
+            for (std::size_t k = 0; k < 8; ++k)
+                d[k] = static_cast<char>(b[2 * (i + k) + (bigEndian ? 1 : 0)]);
+            d += 8;
+            i += 8;
+        }
+        if (i == units) break;
+        const char16_t c = at(i);
+        if (c < 0x80) {
+            *d++ = static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::size_t n = c >= 0xD800 && c <= 0xDBFF && i + 1 < units && at(i + 1) >= 0xDC00 &&
+                                      at(i + 1) <= 0xDFFF
+                                  ? 2
+                                  : 1;
+        const char16_t pair[2] = {c, n == 2 ? at(i + 1) : u'\0'};
+        d = utf8::EncodeKeepingSurrogates(std::u16string_view(pair, n), d);
+        i += n;
+    }
+    return static_cast<std::size_t>(d - out);
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
@@ -286,80 +129,315 @@ void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
     testAnsiCodePage() = cp;
 }
 
-// The file is read in blocks, twice when it must be checked whole before any line is given
-// out (UTF-8 after its mark must be valid throughout, UTF-16 must have an even length), so that
-// no buffer the size of the file is needed. An exception thrown by onLine propagates, except
-// std::bad_alloc, which ends the reading with a failure like the reader's own allocations do.
-TextLoadResult ReadTextBlocks(std::u16string_view path, const BlockSink& onBlock, CodePage ansi,
-                              ReadProgress* progressOut) {
-    TextLoadResult result;
-    ReadProgress unused;
-    ReadProgress& progress = progressOut ? *progressOut : unused;
-    progress = ReadProgress{};
-    try {
-        InputFile in(path);
-        if (!in.isOpen()) return result;
-        progress.total = in.size();
-        char head[3];
-        const std::size_t got = readHead(in, head, 3);
-        const std::string_view mark(head, got);
-        TextBlock block;
-        if (startsWith(mark, "\xEF\xBB\xBF")) {
-            result.encoding = TextEncoding::Utf8;
-            if (!restIsValidUtf8(in) || !in.rewind() || readHead(in, head, 3) != 3) return result;
-            if (!streamLines(in, 3, 1, false, progress, [&](std::string_view bytes) {
-                    splitUtf8Lines(bytes, block);
-                    onBlock(block);
-                }))
-                return result;
-        } else if (startsWith(mark, "\xFF\xFE") || startsWith(mark, "\xFE\xFF")) {
-            const bool bigEndian = head[0] == '\xFE';
-            result.encoding = bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-            // The length first: the units after the mark must come in whole pairs.
-            std::size_t total = got - 2;
-            std::unique_ptr<char[]> piece(new char[kFirstBlock]);
-            for (std::ptrdiff_t n; (n = in.read(piece.get(), kFirstBlock)) != 0;) {
-                if (n < 0) return result;
-                total += static_cast<std::size_t>(n);
+// Buffers are allocated at the start of a page, with a page more than asked for: a piece's bytes
+// go in at their own place within a page.
+constexpr std::size_t kPage = 4096;
+
+char* allocateBuffer(std::size_t bytes) {
+    return static_cast<char*>(
+        ::operator new[](bytes + kPage + TextPieces::kTextRoom, std::align_val_t{kPage}));
+}
+
+void TextPieces::Reader::Release::operator()(char* p) const {
+    ::operator delete[](p, std::align_val_t{kPage});
+}
+
+TextPieces::TextPieces() = default;
+TextPieces::~TextPieces() = default;
+
+bool TextPieces::open(std::u16string_view path, CodePage ansi) {
+    file_ = std::make_unique<InputFile>(path);
+    if (!file_->isOpen()) return false;
+    char head[3];
+    const std::ptrdiff_t got = file_->readAt(0, head, 3);
+    if (got < 0) return false;
+    const std::string_view mark(head, static_cast<std::size_t>(got));
+    encoding_ = TextEncoding::Ansi;
+    textStart_ = 0;
+    if (startsWith(mark, "\xEF\xBB\xBF")) {
+        encoding_ = TextEncoding::Utf8;
+        textStart_ = 3;
+    } else if (startsWith(mark, "\xFF\xFE") || startsWith(mark, "\xFE\xFF")) {
+        encoding_ = head[0] == '\xFE' ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+        textStart_ = 2;
+    } else {
+        codePage_ = resolve(ansi);
+    }
+    size_ = file_->size();
+    count_ = size_ > textStart_
+                 ? static_cast<std::size_t>((size_ - textStart_ + kPieceBytes - 1) / kPieceBytes)
+                 : 1;
+    return true;
+}
+
+// The converter of a code page, for files without a mark in one other than UTF-8.
+struct TextPieces::Reader::Converter {
+    native::Decoder* decoder = nullptr;
+    ~Converter() {
+        if (decoder) native::closeDecoder(decoder);
+    }
+};
+
+TextPieces::Reader::Reader(const TextPieces& file, std::size_t bytes)
+    : file_(file), grows_(bytes == 0) {
+    const bool codePage = file.encoding_ == TextEncoding::Ansi && file.codePage_ != kUtf8CodePage;
+    if (codePage) {
+        converter_ = std::make_unique<Converter>();
+        converter_->decoder = native::openDecoder(file.codePage_);
+        if (!converter_->decoder) throw std::bad_alloc();
+    }
+    if (grows_) return;
+    // And the unit before a stretch.
+    const std::size_t rawBytes = bytes + 2;
+    raw_.data.reset(allocateBuffer(rawBytes));
+    raw_.capacity = rawBytes;
+    // The byte form takes up to three bytes for a byte of a code page and for a UTF-16 unit.
+    std::size_t convertedBytes = 0;
+    if (file.encoding_ == TextEncoding::Utf16LE || file.encoding_ == TextEncoding::Utf16BE)
+        convertedBytes = rawBytes / 2 * 3;
+    else if (file.encoding_ == TextEncoding::Ansi)
+        convertedBytes = 3 * rawBytes;
+    if (convertedBytes) {
+        converted_.data.reset(allocateBuffer(convertedBytes));
+        converted_.capacity = convertedBytes;
+    }
+}
+
+TextPieces::Reader::~Reader() = default;
+
+// Room for `bytes` bytes in the buffer, keeping what it holds (raw_ holds rawSize_ bytes):
+// buffers that grow double; fixed ones have what they have.
+bool TextPieces::Reader::reserve(Buffer& b, std::size_t bytes) {
+    if (bytes <= b.capacity) return true;
+    if (!grows_) return false;
+    const std::size_t capacity = std::max(bytes, 2 * b.capacity);
+    std::unique_ptr<char[], Release> bigger(allocateBuffer(capacity));
+    if (&b == &raw_) {
+        const std::size_t at = rawBegin_ ? static_cast<std::size_t>(rawBegin_ - b.data.get()) : 0;
+        if (rawSize_) std::memcpy(bigger.get() + at, rawBegin_, rawSize_);
+        rawBegin_ = bigger.get() + at;
+    }
+    b.data = std::move(bigger);
+    b.capacity = capacity;
+    return true;
+}
+
+// Reads up to `bytes` more bytes of the file, those after the `rawSize_` held from `offset` on:
+// fewer where fixed buffers are full (`full`) and at the end of the file (`eof`). False on a
+// read error.
+bool TextPieces::Reader::readRaw(std::uint64_t offset, std::size_t bytes, bool& eof, bool& full) {
+    std::size_t asked = bytes;
+    if (!reserve(raw_, rawSize_ + bytes)) asked = raw_.capacity - rawSize_;
+    full = asked < bytes;
+    if (asked == 0) return true;
+    const std::ptrdiff_t n = file_.file_->readAt(offset + rawSize_, rawBegin_ + rawSize_, asked);
+    if (n < 0) return false;
+    rawSize_ += static_cast<std::size_t>(n);
+    eof = static_cast<std::size_t>(n) < asked;
+    return true;
+}
+
+// The lines of piece k are those that begin in its stretch [startOf(k), startOf(k + 1)), the
+// last piece's stretch running to the end of the file. A line begins at the start of the text
+// and after every line end; the LF of a CR LF belongs to the line end that its CR begins.
+TextPieces::Text TextPieces::Reader::read(std::size_t k, std::optional<std::uint64_t> from) {
+    Text t;
+    const TextEncoding enc = file_.encoding_;
+    const std::size_t unit = enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE ? 2 : 1;
+    const bool last = k + 1 >= file_.count_;
+    const std::uint64_t start = from ? *from : file_.startOf(k);
+    // Unless the start is that of the text, the unit before it tells whether a line begins there
+    // (after the CR of a CR LF, the LF begins none).
+    const bool knownStart = start == file_.textStart_;
+    const std::uint64_t readFrom = knownStart ? start : start - unit;
+    const std::size_t stretchBegin = static_cast<std::size_t>(start - readFrom);
+    rawSize_ = 0;
+    if (!raw_.data) reserve(raw_, kFirstStep);
+    rawBegin_ = raw_.data.get() + readFrom % kPage;
+    bool eof = false, full = false;
+    auto fail = [&t](Text::Status status) {
+        t.status = status;
+        return t;
+    };
+    // A UTF-16 file whose end has been read must end with a whole unit.
+    auto oddEnd = [&] {
+        return eof && unit == 2 && (readFrom + rawSize_ - file_.textStart_) % 2 != 0;
+    };
+
+    // The stretch; the last one to the end of the file, or as far as fixed buffers reach.
+    std::size_t stretchEnd;
+    if (!last) {
+        const auto want = static_cast<std::size_t>(file_.startOf(k + 1) - readFrom);
+        if (want > 0 && !readRaw(readFrom, want, eof, full)) return fail(Text::kReadFailed);
+        stretchEnd = rawSize_;
+    } else {
+        for (std::size_t step = kFirstStep; !eof && !full; step = std::max(step, rawSize_))
+            if (!readRaw(readFrom, step, eof, full)) return fail(Text::kReadFailed);
+        stretchEnd = rawSize_;
+    }
+    if (oddEnd()) return fail(Text::kUndecodable);
+    const Units u{rawBegin_, unit, enc == TextEncoding::Utf16BE};
+    auto whole = [&] { return rawSize_ / unit * unit; };
+    stretchEnd = std::min(stretchEnd, whole());
+
+    // Where its first line begins.
+    std::size_t begin = stretchBegin;
+    if (!knownStart) {
+        if (stretchEnd < stretchBegin) return t;
+        const char16_t before = u.at(0);
+        std::size_t lineEnd = 0;  // the unit that ends the line running into the stretch
+        bool found = true;
+        if (!isLineEnd(before)) {
+            lineEnd = u.find(stretchBegin, stretchEnd, false);
+            found = lineEnd < stretchEnd;
+        }
+        begin = stretchEnd;  // no line begins in what was read of the stretch
+        if (found) {
+            begin = lineEnd + unit;
+            if (u.at(lineEnd) == u'\r' && begin + unit <= whole() && u.at(begin) == u'\n')
+                begin += unit;
+        }
+    }
+    if (begin >= stretchEnd) {
+        // Fixed buffers that did not hold the whole stretch: the rest of it is read elsewhere.
+        if (full) t.restAt = start;
+        return t;
+    }
+
+    // Where its last line ends: at its line end, which may lie past the stretch.
+    std::size_t end = stretchEnd;
+    bool cut = full;  // fixed buffers that do not hold the whole stretch
+    if (!last && !cut && !isLineEnd(u.at(stretchEnd - unit))) {
+        std::size_t scanned = stretchEnd;
+        for (std::size_t step = kFirstStep;; step *= 2) {
+            const std::size_t at = u.find(scanned, whole(), false);
+            if (at < whole()) {
+                end = at + unit;
+                break;
             }
-            if (total % 2 != 0 || !in.rewind() || readHead(in, head, 2) != 2) return result;
-            if (!streamLines(in, 2, 2, bigEndian, progress, [&](std::string_view bytes) {
-                    decodeUtf16Into(bytes, bigEndian, block.text);
-                    findLines(block);
-                    onBlock(block);
-                }))
-                return result;
-        } else {
-            result.encoding = TextEncoding::Ansi;
-            const CodePage cp = resolve(ansi);
-            if (!in.rewind()) return result;
-            const bool ok = streamLines(in, 0, 1, false, progress, [&](std::string_view bytes) {
-                if (cp == kUtf8CodePage) {
-                    splitUtf8Lines(bytes, block);
-                } else {
-                    block.text = native::decode(bytes, cp);
-                    findLines(block);
-                }
-                onBlock(block);
-            });
-            if (!ok) return result;
+            scanned = whole();
+            if (eof) {
+                end = scanned;
+                break;
+            }
+            if (full) {
+                cut = true;
+                break;
+            }
+            if (!readRaw(readFrom, step, eof, full)) return fail(Text::kReadFailed);
+            if (oddEnd()) return fail(Text::kUndecodable);
+        }
+    }
+    if (cut) {
+        // Fixed buffers are full: the lines before the one that does not fit are given, and
+        // restAt tells where the others begin.
+        end = u.afterLastLineEnd(begin, end, whole());
+        if (end <= begin) {
+            t.restAt = readFrom + begin;
+            return t;
+        }
+        t.restAt = readFrom + end;
+    }
+    return convert(t, begin, end, unit);
+}
+
+namespace {
+TextPieces::Text undecodable() {
+    TextPieces::Text t;
+    t.status = TextPieces::Text::kUndecodable;
+    return t;
+}
+}  // namespace
+
+// The text of [begin, end) of raw_ in the byte form, up to its first NUL.
+TextPieces::Text TextPieces::Reader::convert(Text t, std::size_t begin, std::size_t end,
+                                             std::size_t unit) {
+    char* const raw = rawBegin_;
+    const Units u{rawBegin_, unit, file_.encoding_ == TextEncoding::Utf16BE};
+    std::size_t textEnd = end;
+    if (unit == 1) {
+        if (const void* nul = std::memchr(raw + begin, 0, end - begin))
+            textEnd = static_cast<std::size_t>(static_cast<const char*>(nul) - raw);
+    } else {
+        for (std::size_t i = begin; i < end; i += 2) {
+            if (u.at(i) == 0) {
+                textEnd = i;
+                break;
+            }
+        }
+    }
+    t.endsText = textEnd < end;
+    const std::string_view part(raw + begin, textEnd - begin);
+    switch (file_.encoding_) {
+        case TextEncoding::Utf8:
+            // The whole of the piece must be well formed, after a NUL too.
+            if (!utf8::IsValid(std::string_view(raw + begin, end - begin))) return undecodable();
+            t.data = raw + begin;
+            t.size = part.size();
+            return t;
+        case TextEncoding::Utf16LE:
+        case TextEncoding::Utf16BE:
+            if (!reserve(converted_, part.size() / 2 * 3)) return undecodable();
+            t.data = converted_.data.get();
+            t.size =
+                utf16ToByteForm(reinterpret_cast<const unsigned char*>(part.data()),
+                                part.size() / 2, file_.encoding_ == TextEncoding::Utf16BE, t.data);
+            return t;
+        case TextEncoding::Ansi:
+            break;
+    }
+    if (!converter_) {
+        // UTF-8 as the ANSI code page: bad bytes become U+FFFD, well-formed text stays where it is.
+        if (utf8::IsValid(part)) {
+            t.data = raw + begin;
+            t.size = part.size();
+            return t;
+        }
+        if (!reserve(converted_, 3 * part.size())) return undecodable();
+        t.data = converted_.data.get();
+        t.size = utf8::Repair(part, t.data);
+        return t;
+    }
+    if (!reserve(converted_, 3 * part.size())) return undecodable();
+    t.data = converted_.data.get();
+    t.size = native::decodeToUtf8(converter_->decoder, part, t.data);
+    return t;
+}
+
+TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, CodePage ansi) {
+    TextLoadResult result;
+    try {
+        TextPieces file;
+        if (!file.open(path, ansi)) return result;
+        result.encoding = file.encoding();
+        // Every piece is read before a line is given out: a fault anywhere delivers nothing.
+        std::string text;
+        bool ended = false;
+        TextPieces::Reader reader(file, 0);
+        for (std::size_t k = 0; k < file.count(); ++k) {
+            // Buffers that grow hold every piece whole.
+            const TextPieces::Text piece = reader.read(k);
+            if (piece.status != TextPieces::Text::kRead) return result;
+            if (!ended) text.append(piece.data, piece.size);
+            ended = ended || piece.endsText;
+        }
+        std::u16string line;
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t j = i;
+            while (j < text.size() && text[j] != '\n' && text[j] != '\r')
+                ++j;
+            line.resize(j - i);
+            line.resize(utf8::DecodeTrusted(std::string_view(text.data() + i, j - i), line.data()));
+            onLine(line);
+            if (j < text.size() && text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n')
+                ++j;
+            i = j + 1;
         }
         result.ok = true;
     } catch (const std::bad_alloc&) {
         result.ok = false;
     }
     return result;
-}
-
-TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, CodePage ansi,
-                             ReadProgress* progress) {
-    return ReadTextBlocks(
-        path,
-        [&onLine](TextBlock& block) {
-            for (const TextBlock::Line& line : block.lines)
-                onLine(std::u16string_view(block.text.data() + line.start, line.size));
-        },
-        ansi, progress);
 }
 
 std::optional<std::vector<std::u16string>> LoadTextLines(std::u16string_view path,

@@ -1,8 +1,9 @@
-// Text files with encodings: read in blocks and handed out line by line, written in one step.
+// Text files with encodings: read in pieces and handed out line by line, written in one step.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace platform {
+
+class InputFile;
 
 // A Windows code page number (932 Shift_JIS, 1252, 65001 UTF-8, ...). kAnsiCodePage stands for the
 // system's ANSI code page: CP_ACP on Windows; on POSIX the character set of the locale that the
@@ -33,12 +36,97 @@ struct TextLoadResult {
     TextEncoding encoding = TextEncoding::Ansi;
 };
 
-// How far a reading has come: the bytes of the file taken so far, and its size (0 when the system
-// gives none). ReadTextLines sets both before it hands out the lines of each block, so that a
-// caller can size its storage for what is still to come.
-struct ReadProgress {
-    std::uint64_t done = 0;
-    std::uint64_t total = 0;
+// A text file read in pieces, which several threads may read at once. Piece k holds the lines
+// that begin in the k-th stretch of kPieceBytes bytes of the file (the last piece holds all the
+// rest), each whole with its line end: a line that runs past its stretch is read on to its end.
+//
+// The text comes in one byte form whatever the file's encoding: UTF-8, in which a UTF-16
+// surrogate without its pair keeps a three-byte form of its own, so that the byte form converts
+// back to exactly the UTF-16 text that the file decodes to. ASCII characters are their own bytes
+// in it and no other character holds such a byte, so a reader may split it at blanks, quotes and
+// line ends byte by byte. Lines end at CR, LF or CR LF; a NUL ends the text.
+class TextPieces {
+  public:
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 17;
+    // Bytes that can be read past the end of a piece's text (of no meaning), for readers that
+    // look at it 16 bytes at a time.
+    static constexpr std::size_t kTextRoom = 64;
+
+    // Opens the file and reads its byte-order mark; false when it cannot be opened or read.
+    // Without a mark the file is in the code page `ansi`.
+    bool open(std::u16string_view path, CodePage ansi = kAnsiCodePage);
+    TextEncoding encoding() const { return encoding_; }
+    std::uint64_t fileSize() const { return size_; }  // 0 when the system gives none
+    std::size_t count() const { return count_; }      // at least 1 once open
+    std::uint64_t startOf(std::size_t k) const { return textStart_ + k * kPieceBytes; }
+
+    // What reading a piece gave.
+    struct Text {
+        enum Status { kRead, kReadFailed, kUndecodable };
+        Status status = kRead;
+        // The piece's lines in the byte form, with their line ends; the reader may change these
+        // bytes. kTextRoom bytes after them can be read.
+        char* data = nullptr;
+        std::size_t size = 0;
+        bool endsText = false;  // a NUL ends the text within these lines: nothing after it counts
+        // The buffers did not hold all of the piece: the rest is read with read(k, *restAt).
+        std::optional<std::uint64_t> restAt;
+    };
+
+    // Buffers that pieces are read into, and the code-page converter that goes with them; they
+    // serve one thread at a time. A Text read into them lives until the next reading.
+    class Reader {
+      public:
+        // Buffers for `bytes` bytes of a file at a time, allocated here (more than kPieceBytes
+        // leaves room for a piece's last line to run on past its stretch); 0 makes buffers that
+        // grow to whatever a piece needs. Throws std::bad_alloc.
+        Reader(const TextPieces& file, std::size_t bytes);
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+
+        // Reads piece k, or the rest of it from `from` (a restAt) on. Buffers of a fixed size that
+        // cannot hold every line of the piece hold those that fit, and restAt tells where the
+        // rest begins. Takes no memory of its own with fixed buffers; buffers that grow may throw
+        // std::bad_alloc.
+        Text read(std::size_t k, std::optional<std::uint64_t> from = std::nullopt);
+
+      private:
+        struct Buffer;
+        bool reserve(Buffer& b, std::size_t bytes);
+        bool readRaw(std::uint64_t offset, std::size_t bytes, bool& eof, bool& full);
+        Text convert(Text text, std::size_t begin, std::size_t end, std::size_t unit);
+
+        const TextPieces& file_;
+        const bool grows_;
+        struct Release {
+            void operator()(char* p) const;
+        };
+        struct Buffer {
+            std::unique_ptr<char[], Release> data;
+            std::size_t capacity = 0;
+        } raw_, converted_;
+        // The bytes read lie in raw_ from rawBegin_ on, at the same place within a page as in
+        // the file: a copy from the system's cache into a buffer a few bytes ahead of that place
+        // is several times slower on some processors.
+        char* rawBegin_ = nullptr;
+        std::size_t rawSize_ = 0;  // bytes read
+        struct Converter;
+        std::unique_ptr<Converter> converter_;
+    };
+
+    TextPieces();
+    ~TextPieces();
+    TextPieces(const TextPieces&) = delete;
+    TextPieces& operator=(const TextPieces&) = delete;
+
+  private:
+    std::unique_ptr<InputFile> file_;
+    TextEncoding encoding_ = TextEncoding::Ansi;
+    CodePage codePage_ = kUtf8CodePage;  // of a file without a mark
+    std::uint64_t size_ = 0;
+    std::uint64_t textStart_ = 0;  // after the mark
+    std::size_t count_ = 0;
 };
 
 // Reads the whole file and calls onLine for every line, first to last. The encoding comes from a
@@ -46,28 +134,9 @@ struct ReadProgress {
 // a last line without an end is a line; a NUL ends the text. UTF-8 after its mark must be valid
 // and UTF-16 must have an even number of bytes, or nothing is delivered; text in the ANSI code page
 // is decoded with replacement characters. A view passed to onLine lives for that call only.
-// `progress`, when given, follows the reading of the lines.
 TextLoadResult ReadTextLines(std::u16string_view path,
                              const std::function<void(std::u16string_view)>& onLine,
-                             CodePage ansi = kAnsiCodePage, ReadProgress* progress = nullptr);
-
-// A block of decoded lines: line k is the lines[k].size units of text at lines[k].start, without
-// its line end. At least kTextBlockRoom units (of no meaning) follow the last line in text, so
-// that the text can be looked at in blocks of units.
-struct TextBlock {
-    struct Line {
-        std::size_t start = 0, size = 0;
-    };
-    std::u16string text;
-    std::vector<Line> lines;
-};
-inline constexpr std::size_t kTextBlockRoom = 32;
-
-// ReadTextLines a block of whole lines at a time, in file order. onBlock may swap the block's
-// text and lines with buffers of its own, which the reading then fills with the next block.
-TextLoadResult ReadTextBlocks(std::u16string_view path,
-                              const std::function<void(TextBlock&)>& onBlock,
-                              CodePage ansi = kAnsiCodePage, ReadProgress* progress = nullptr);
+                             CodePage ansi = kAnsiCodePage);
 
 // ReadTextLines collected into strings; nullopt on failure.
 std::optional<std::vector<std::u16string>> LoadTextLines(std::u16string_view path,

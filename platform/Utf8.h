@@ -248,6 +248,122 @@ inline char* EncodeLenient(std::u16string_view text, char* out) {
     return out;
 }
 
+// Encodes UTF-16 as UTF-8 at `out` (EncodedLength(text) bytes), keeping an unpaired surrogate as
+// its own three-byte form (ED A0 80 to ED BF BF) instead of replacing it, so that DecodeTrusted
+// gives back exactly the same units. Returns the end of what was written.
+inline char* EncodeKeepingSurrogates(std::u16string_view text, char* out) {
+    using namespace detail;
+    const char16_t* t = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const char16_t c = t[i];
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (isHighSurrogate(c) && i + 1 < size && isLowSurrogate(t[i + 1])) {
+            const char32_t cp = 0x10000 + ((c - 0xD800u) << 10) + (t[i + 1] - 0xDC00u);
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+            i += 2;
+            continue;
+        }
+        if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        ++i;
+    }
+    return out;
+}
+
+// Decodes UTF-8 that is known to be well formed, or that EncodeKeepingSurrogates wrote, into
+// `out` (room for text.size() units); the three-byte form of a surrogate gives that surrogate.
+// Returns the units written.
+inline std::size_t DecodeTrusted(std::string_view text, char16_t* out) {
+    using namespace detail;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = s + text.size();
+    char16_t* d = out;
+    while (s < end) {
+        while (end - s >= 16) {
+            std::uint64_t a, b;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + 8, 8);
+            if ((a | b) & kHighBits) break;
+            Widen16(s, d);
+            s += 16;
+            d += 16;
+        }
+        if (s == end) break;
+        const unsigned char c = *s;
+        if (c < 0x80) {
+            *d++ = c;
+            ++s;
+        } else if (c < 0xE0) {
+            *d++ = static_cast<char16_t>(((c & 0x1F) << 6) | (s[1] & 0x3F));
+            s += 2;
+        } else if (c < 0xF0) {
+            *d++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+            s += 3;
+        } else {
+            const char32_t cp = ((c & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) |
+                                ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
+            *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            s += 4;
+        }
+    }
+    return static_cast<std::size_t>(d - out);
+}
+
+// The number of UTF-16 units that DecodeTrusted makes of the text: one per byte that starts a
+// character, and one more for each four-byte character.
+inline std::size_t DecodedLength(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0;
+    }
+    return units;
+}
+
+// Copies UTF-8 to `out` (room for three times text.size() bytes) with each maximal ill-formed
+// subsequence replaced by the three bytes of U+FFFD, as DecodeOneLenient reads it. Returns the
+// bytes written.
+inline std::size_t Repair(std::string_view text, char* out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = s + text.size();
+    char* d = out;
+    while (s < end) {
+        if (*s < 0x80) {
+            *d++ = static_cast<char>(*s++);
+            continue;
+        }
+        const unsigned char* from = s;
+        char16_t units[2];
+        char16_t* u = units;
+        DecodeOneLenient(s, end, u);
+        if (units[0] == 0xFFFD &&
+            !(s - from == 3 && from[0] == 0xEF && from[1] == 0xBF && from[2] == 0xBD)) {
+            std::memcpy(d, "\xEF\xBF\xBD", 3);
+            d += 3;
+        } else {
+            std::memcpy(d, from, static_cast<std::size_t>(s - from));
+            d += s - from;
+        }
+    }
+    return static_cast<std::size_t>(d - out);
+}
+
 // UTF-16 to UTF-8 for names handed to the system: nullopt when the text holds an unpaired
 // surrogate, which has no UTF-8 form.
 inline std::optional<std::string> EncodeStrict(std::u16string_view text) {

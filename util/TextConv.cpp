@@ -16,7 +16,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
+#include "AsciiNumbers.h"
 #include "MyFunc.h"
 #include "platform/Locale.h"
 
@@ -24,19 +26,23 @@ namespace MyFunc {
 
 namespace {
 
-constexpr bool isDigit(char16_t c) {
+// The grammar of the number texts is one for UTF-16 texts and for the byte texts of the reader:
+// every character it accepts is ASCII, and a byte from 0x80 up, like a unit from U+0080 up,
+// matches none of them.
+constexpr bool isDigit(char32_t c) {
     return c >= u'0' && c <= u'9';
 }
 
 // Value of a hexadecimal digit, or -1.
-constexpr int hexValue(char16_t c) {
+constexpr int hexValue(char32_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
     return -1;
 }
 
-std::size_t skipBlanks(std::u16string_view s) {
+template <class Char>
+std::size_t skipBlanks(std::basic_string_view<Char> s) {
     std::size_t i = 0;
     while (i < s.size() && s[i] == u' ')
         ++i;
@@ -54,10 +60,18 @@ std::u16string makeText(std::u16string_view s) {
 
 // ---- Reading numbers ---------------------------------------------------------------------------
 
-// The field [first, last) of s, checked to be ASCII, handed to from_chars: small fields through a
-// stack buffer, long ones through the heap (which may throw std::bad_alloc).
-std::errc parseDecimal(std::u16string_view s, std::size_t first, std::size_t last, bool neg,
-                       double& value) {
+// The field [first, last) of s, checked to be ASCII, handed to from_chars: a byte text directly
+// (with its "-" when there is one, which stands right before the field); UTF-16 small fields
+// through a stack buffer, long ones through the heap (which may throw std::bad_alloc).
+template <class Char>
+std::errc parseDecimal(std::basic_string_view<Char> s, std::size_t first, std::size_t last,
+                       bool neg, double& value) {
+    if constexpr (std::is_same_v<Char, char>) {
+        const char* from = s.data() + first - (neg ? 1 : 0);
+        const auto res = std::from_chars(from, s.data() + last, value, std::chars_format::general);
+        if (res.ec == std::errc() && res.ptr != s.data() + last) return std::errc::invalid_argument;
+        return res.ec;
+    }
     constexpr std::size_t kStackSize = 64;
     char stackBuf[kStackSize];
     std::string heapBuf;
@@ -364,7 +378,10 @@ std::size_t writeInt(std::int32_t i, char16_t* out) {
 
 // ---- Number conversions ------------------------------------------------------------------------
 
-std::int32_t TextToInt(std::u16string_view s) {
+namespace {
+
+template <class Char>
+std::int32_t textToInt(std::basic_string_view<Char> s) {
     std::size_t i = skipBlanks(s);
     bool neg = false;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
@@ -413,6 +430,16 @@ std::int32_t TextToInt(std::u16string_view s) {
     return static_cast<std::int32_t>(value);
 }
 
+}  // namespace
+
+std::int32_t TextToInt(std::u16string_view s) {
+    return textToInt(s);
+}
+
+std::int32_t AsciiToInt(std::string_view s) {
+    return textToInt(s);
+}
+
 std::u16string IntToText(std::int32_t i) {
     char16_t buf[kIntTextSize];
     return makeText(std::u16string_view(buf, writeInt(i, buf)));
@@ -429,6 +456,28 @@ void appendIntText(std::u16string& out, std::int32_t i) {
 }
 
 namespace {
+
+// Four bytes that are all decimal digits, and their value as one number: the bytes as one 32-bit
+// word, tested lane by lane and combined two digits at a time.
+bool fourDigits(const char* p, std::uint32_t& value) {
+    if constexpr (std::endian::native != std::endian::little) {
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (!isDigit(static_cast<unsigned char>(p[k]))) return false;
+            v = v * 10 + static_cast<std::uint32_t>(p[k] - '0');
+        }
+        value = v;
+        return true;
+    } else {
+        std::uint32_t w;
+        std::memcpy(&w, p, 4);
+        const std::uint32_t d = w - 0x30303030u;
+        if ((d | (w + 0x46464646u)) & 0x80808080u) return false;
+        const std::uint32_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FFu;
+        value = (pairs & 0xFF) * 100 + (pairs >> 16);
+        return true;
+    }
+}
 
 // Four UTF-16 code units that are all decimal digits, and their value as one number: the units
 // as one 64-bit word, tested lane by lane and combined two digits at a time.
@@ -455,13 +504,14 @@ bool fourDigits(const char16_t* p, std::uint32_t& value) {
 }
 
 // Digits from p on, four at a time where possible, into the mantissa; returns the end of them.
-const char16_t* gatherDigits(const char16_t* p, const char16_t* end, std::uint64_t& mantissa) {
+template <class Char>
+const Char* gatherDigits(const Char* p, const Char* end, std::uint64_t& mantissa) {
     std::uint32_t four;
     while (end - p >= 4 && fourDigits(p, four)) {
         mantissa = mantissa * 10000 + four;
         p += 4;
     }
-    for (; p < end && isDigit(*p); ++p)
+    for (; p < end && isDigit(static_cast<std::make_unsigned_t<Char>>(*p)); ++p)
         mantissa = mantissa * 10 + static_cast<unsigned>(*p - u'0');
     return p;
 }
@@ -469,17 +519,18 @@ const char16_t* gatherDigits(const char16_t* p, const char16_t* end, std::uint64
 // The form the host writes nearly every number in: an optional "-", up to 19 digits with an
 // optional point, no exponent. With a mantissa of at most 53 bits and at most 22 decimals, the
 // mantissa and the power of ten are exact doubles and one division rounds correctly.
-bool plainDecimal(std::u16string_view s, double& value) {
-    const char16_t* p = s.data();
-    const char16_t* const end = p + s.size();
+template <class Char>
+bool plainDecimal(std::basic_string_view<Char> s, double& value) {
+    const Char* p = s.data();
+    const Char* const end = p + s.size();
     const bool neg = p < end && *p == u'-';
     if (neg) ++p;
     std::uint64_t mantissa = 0;  // wraps for more than 19 digits, which are refused below
-    const char16_t* const intStart = p;
+    const Char* const intStart = p;
     p = gatherDigits(p, end, mantissa);
     std::ptrdiff_t digits = p - intStart, decimals = 0;
     if (p < end && *p == u'.') {
-        const char16_t* const fracStart = ++p;
+        const Char* const fracStart = ++p;
         p = gatherDigits(p, end, mantissa);
         decimals = p - fracStart;
         digits += decimals;
@@ -495,7 +546,8 @@ bool plainDecimal(std::u16string_view s, double& value) {
 
 // Every other form: blanks, "+", exponents, long mantissas, out-of-range values. Kept out of line,
 // so that the fast path has no large stack frame to set up.
-[[gnu::noinline]] double generalTextToFloat(std::u16string_view s) {
+template <class Char>
+[[gnu::noinline]] double generalTextToFloat(std::basic_string_view<Char> s) {
     std::size_t i = skipBlanks(s);
     bool neg = false;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
@@ -509,7 +561,7 @@ bool plainDecimal(std::u16string_view s, double& value) {
     std::uint64_t mantissa = 0;
     int significant = 0;
     bool exact = true;  // every significant digit is in `mantissa`
-    auto gather = [&](char16_t c) {
+    auto gather = [&](Char c) {
         if (significant == 0 && c == u'0') return;
         if (significant < 19) {
             mantissa = mantissa * 10 + static_cast<unsigned>(c - u'0');
@@ -604,6 +656,11 @@ bool plainDecimal(std::u16string_view s, double& value) {
 }  // namespace
 
 double TextToFloat(std::u16string_view s) {
+    double v;
+    return plainDecimal(s, v) ? v : generalTextToFloat(s);
+}
+
+double AsciiToFloat(std::string_view s) {
     double v;
     return plainDecimal(s, v) ? v : generalTextToFloat(s);
 }

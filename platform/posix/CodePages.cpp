@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -120,27 +121,29 @@ std::size_t characterUnits(std::u16string_view text, std::size_t i) {
 // Characters handed to or taken from iconv at a time.
 constexpr std::size_t kBlockCharacters = 65536;
 
-// Appends UCS-4 characters to UTF-16 text; iconv gives none above U+10FFFF, but one would
-// become U+FFFD.
-void appendUtf16(std::u16string& out, const char32_t* w, std::size_t n) {
-    std::size_t pairs = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        pairs += w[i] > 0xFFFF && w[i] <= 0x10FFFF;
-    const std::size_t start = out.size();
-    out.resize(start + n + pairs);
-    char16_t* d = out.data() + start;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char32_t c = w[i];
-        if (c <= 0xFFFF) {
-            *d++ = static_cast<char16_t>(c);
-        } else if (c <= 0x10FFFF) {
-            *d++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            *d++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            *d++ = u'\uFFFD';
-        }
+// Appends one UCS-4 character to UTF-8 text; iconv gives none above U+10FFFF, but one would
+// become U+FFFD. Returns the end of what was written.
+char* putUtf8(char32_t c, char* d) {
+    if (c > 0x10FFFF) c = 0xFFFD;
+    if (c < 0x80) {
+        *d++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *d++ = static_cast<char>(0xC0 | (c >> 6));
+        *d++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *d++ = static_cast<char>(0xE0 | (c >> 12));
+        *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *d++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *d++ = static_cast<char>(0xF0 | (c >> 18));
+        *d++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *d++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return d;
 }
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 }  // namespace
 
@@ -246,31 +249,68 @@ bool& asciiRunsForTesting() {
     return on;
 }
 
-// Converts the bytes with iconv and appends them to out; invalid or incomplete input becomes
-// U+FFFD for one byte, and the conversion goes on. `wide` has room for kBlockCharacters.
-void iconvInto(iconv_t cd, std::string_view bytes, std::u16string& out, char32_t* wide) {
+}  // namespace
+
+// A descriptor of its own, and a block for iconv's UCS-4 output: both set up here, on the thread
+// that opens the decoder, so that decoding takes no memory.
+struct Decoder {
+    iconv_t cd = ConverterCache::invalid();
+    bool asciiRuns = false;
+    std::unique_ptr<char32_t[]> wide;
+};
+
+Decoder* openDecoder(CodePage cp) {
+    auto* d = new (std::nothrow) Decoder;
+    if (!d) return nullptr;
+    try {
+        d->wide.reset(new char32_t[kBlockCharacters]);
+        const std::string name = IconvNameOf(cp);
+        d->cd = iconv_open(kUcs4Name, name.c_str());
+    } catch (const std::bad_alloc&) {
+        delete d;
+        return nullptr;
+    }
+    d->asciiRuns = readsAsciiRunsAsAscii(cp) && asciiRunsForTesting();
+    return d;
+}
+
+void closeDecoder(Decoder* d) {
+    if (d->cd != ConverterCache::invalid()) iconv_close(d->cd);
+    delete d;
+}
+
+namespace {
+
+// Converts the bytes with iconv into UTF-8 at out; invalid or incomplete input becomes U+FFFD
+// for one byte, and the conversion goes on. Returns the end of what was written.
+char* iconvToUtf8(Decoder* dec, std::string_view bytes, char* out) {
+    iconv(dec->cd, nullptr, nullptr, nullptr, nullptr);
     // The input goes to iconv a slice at a time, into an output block that is large enough for
     // the slice: glibc is slow to stop at a full output buffer.
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
+    char32_t* const wide = dec->wide.get();
     while (inLeft > 0) {
         const std::size_t slice = std::min(inLeft, kBlockCharacters);
         const bool lastSlice = slice == inLeft;
         std::size_t sliceLeft = slice;
         char* outPtr = reinterpret_cast<char*>(wide);
         std::size_t outLeft = kBlockCharacters * 4;
-        const std::size_t r = iconv(cd, &in, &sliceLeft, &outPtr, &outLeft);
+        const std::size_t r = iconv(dec->cd, &in, &sliceLeft, &outPtr, &outLeft);
         const int err = errno;
         inLeft -= slice - sliceLeft;
-        appendUtf16(out, wide, kBlockCharacters - outLeft / 4);
+        for (std::size_t i = 0, n = kBlockCharacters - outLeft / 4; i < n; ++i)
+            out = putUtf8(wide[i], out);
         if (r != static_cast<std::size_t>(-1) || err == E2BIG) continue;
         // A character cut by the end of the slice is read whole with the next slice.
         if (err == EINVAL && !lastSlice && sliceLeft < slice) continue;
         if (err != EILSEQ && err != EINVAL) break;
-        out.push_back(u'\uFFFD');
+        std::memcpy(out, kReplacement, 3);
+        out += 3;
         ++in;
         --inLeft;
     }
+    return out;
 }
 
 }  // namespace
@@ -279,39 +319,33 @@ void SetAsciiRunsForTesting(bool on) {
     asciiRunsForTesting() = on;
 }
 
-// Invalid or incomplete input becomes U+FFFD for one byte, and the conversion goes on. Where the
-// code page allows it, runs of ASCII are widened here and only the bytes between them go through
-// iconv: hand-over files are mostly ASCII, and iconv takes far longer per byte.
-std::u16string decode(std::string_view bytes, CodePage cp) {
-    if (cp == kUtf8CodePage) return utf8::DecodeLenient(bytes);
-    std::u16string out;
-    iconv_t cd = converter(cp, true);
-    if (cd == ConverterCache::invalid()) {
-        // iconv lacks the code page: ASCII passes, every other byte is unknown.
-        out.resize(bytes.size());
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            out[i] = c < 0x80 ? c : u'\uFFFD';
-        }
-        return out;
-    }
-    out.reserve(bytes.size());
-    const std::unique_ptr<char32_t[]> wide(new char32_t[kBlockCharacters]);
-    if (!readsAsciiRunsAsAscii(cp) || !asciiRunsForTesting()) {
-        iconvInto(cd, bytes, out, wide.get());
-        return out;
-    }
+// Where the code page allows it, runs of ASCII are copied here and only the bytes between them
+// go through iconv: hand-over files are mostly ASCII, and iconv takes far longer per byte.
+std::size_t decodeToUtf8(Decoder* dec, std::string_view bytes, char* out) {
+    char* d = out;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    if (dec->cd == ConverterCache::invalid()) {
+        // iconv lacks the code page: ASCII passes, every other byte is unknown.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (b[i] < 0x80) {
+                *d++ = static_cast<char>(b[i]);
+            } else {
+                std::memcpy(d, kReplacement, 3);
+                d += 3;
+            }
+        }
+        return static_cast<std::size_t>(d - out);
+    }
+    if (!dec->asciiRuns) return static_cast<std::size_t>(iconvToUtf8(dec, bytes, d) - out);
     std::size_t i = 0;
     while (i < n) {
         // A run of ASCII, which starts a character.
         std::size_t j = i;
         while (j < n && b[j] < 0x80)
             ++j;
-        const std::size_t start = out.size();
-        out.resize(start + (j - i));
-        std::copy(b + i, b + j, out.begin() + static_cast<std::ptrdiff_t>(start));
+        std::memcpy(d, b + i, j - i);
+        d += j - i;
         if (j == n) break;
         // Then iconv takes the bytes up to the next two ASCII bytes in a row, and the first of
         // them, which may still be a trail byte; the second starts a character.
@@ -319,9 +353,22 @@ std::u16string decode(std::string_view bytes, CodePage cp) {
         while (k < n && !(b[k] < 0x80 && k + 1 < n && b[k + 1] < 0x80))
             ++k;
         if (k < n) ++k;
-        iconvInto(cd, bytes.substr(j, k - j), out, wide.get());
+        d = iconvToUtf8(dec, bytes.substr(j, k - j), d);
         i = k;
     }
+    return static_cast<std::size_t>(d - out);
+}
+
+// Invalid or incomplete input becomes U+FFFD for one byte, and the conversion goes on: the
+// decoder of the reader, its UTF-8 turned into UTF-16.
+std::u16string decode(std::string_view bytes, CodePage cp) {
+    if (cp == kUtf8CodePage) return utf8::DecodeLenient(bytes);
+    const std::unique_ptr<Decoder, void (*)(Decoder*)> dec(openDecoder(cp), closeDecoder);
+    if (!dec) throw std::bad_alloc();
+    std::string text(3 * bytes.size(), '\0');
+    text.resize(decodeToUtf8(dec.get(), bytes, text.data()));
+    std::u16string out(text.size(), u'\0');
+    out.resize(utf8::DecodeTrusted(text, out.data()));
     return out;
 }
 

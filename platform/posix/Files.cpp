@@ -108,12 +108,23 @@ std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size) {
     return static_cast<std::ptrdiff_t>(got);
 }
 
-std::uint64_t inputFileSize(InputFile* f) {
-    return f->size;
+std::ptrdiff_t readInputFileAt(InputFile* f, std::uint64_t offset, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(f->fd, buffer + got, std::min<std::size_t>(size - got, 1u << 30),
+                                  static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(got);
 }
 
-bool rewindInputFile(InputFile* f) {
-    return ::lseek(f->fd, 0, SEEK_SET) == 0;
+std::uint64_t inputFileSize(InputFile* f) {
+    return f->size;
 }
 
 void closeInputFile(InputFile* f) {

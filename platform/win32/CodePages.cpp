@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 
 #include "../Backend.h"
 #include "../Utf8.h"
@@ -121,6 +122,25 @@ std::u16string decode(std::string_view bytes, CodePage cp) {
         pos = end;
     }
     return out;
+}
+
+// The reader's decoder: the conversion above, its UTF-16 written as UTF-8. (A Windows heap serves
+// every thread alike, so the memory that decode takes costs a thread nothing more.)
+struct Decoder {
+    CodePage cp;
+};
+
+Decoder* openDecoder(CodePage cp) {
+    return new (std::nothrow) Decoder{cp};
+}
+
+void closeDecoder(Decoder* d) {
+    delete d;
+}
+
+std::size_t decodeToUtf8(Decoder* d, std::string_view bytes, char* out) {
+    const std::u16string text = decode(bytes, d->cp);
+    return static_cast<std::size_t>(utf8::EncodeKeepingSurrogates(text, out) - out);
 }
 
 // A character that the code page lacks becomes "?", without the API's nearest-looking

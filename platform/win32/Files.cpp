@@ -161,13 +161,29 @@ std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size) {
     return static_cast<std::ptrdiff_t>(got);
 }
 
-std::uint64_t inputFileSize(InputFile* f) {
-    return f->size;
+// ReadFile with an offset in its OVERLAPPED record reads there on a synchronous handle too; each
+// call names its own offset, so threads may read at once.
+std::ptrdiff_t readInputFileAt(InputFile* f, std::uint64_t offset, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - got, 1u << 30));
+        OVERLAPPED at{};
+        const std::uint64_t from = offset + got;
+        at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
+        DWORD n = 0;
+        if (!ReadFile(f->h, buffer + got, want, &n, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return -1;
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    return static_cast<std::ptrdiff_t>(got);
 }
 
-bool rewindInputFile(InputFile* f) {
-    LARGE_INTEGER zero{};
-    return SetFilePointerEx(f->h, zero, nullptr, FILE_BEGIN) != 0;
+std::uint64_t inputFileSize(InputFile* f) {
+    return f->size;
 }
 
 void closeInputFile(InputFile* f) {

@@ -295,33 +295,130 @@ TEST_F(LargeFile, ArbitraryBytesReadAlikeWithAndWithoutThreads) {
     }
 }
 
-// Running out of memory while a line is split or applied ends the reading there: the lines
-// before it stay read, the file counts as unread for MojiCode, and nothing hangs or escapes.
+// Running out of memory while a record is applied ends the reading there: the records before it
+// stay read, the file counts as unread for MojiCode, and nothing hangs or escapes.
 TEST_F(LargeFile, RunningOutOfMemoryKeepsWhatWasRead) {
     std::string bytes = "\xEF\xBB\xBF";
     for (int i = 0; i < 100000; ++i)
         bytes += "0 0 " + std::to_string(i) + " 1\r\n";  // 1.3 MB of segments
     WriteBytes(dir.path() / "JWC_TEMP.TXT", bytes);
     for (const bool threads : {true, false}) {
-        for (const bool splitting : {true, false}) {
-            for (const std::size_t at : {std::size_t{0}, std::size_t{777}, std::size_t{54321}}) {
-                SCOPED_TRACE(std::string(threads ? "threads, " : "no threads, ") +
-                             (splitting ? "splitting line " : "applying line ") +
-                             std::to_string(at));
-                TJGdataTestAccess::ReadingFaults faults;
-                faults.noThreads = !threads;
-                (splitting ? faults.splitFailsAt : faults.applyFailsAt) = at;
-                TJGdataTestAccess::setReadingFaults(&faults);
-                TJGdata g;
-                g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
-                EXPECT_EQ(g.EntLineN, static_cast<std::int32_t>(at));
-                EXPECT_FALSE(g.MojiCode);
-                if (at > 0) {
-                    EXPECT_EQ(g.EntLine[at - 1].x2, static_cast<double>(at - 1));
-                }
+        for (const std::size_t at : {std::size_t{0}, std::size_t{777}, std::size_t{54321}}) {
+            SCOPED_TRACE(std::string(threads ? "threads, " : "no threads, ") + "record " +
+                         std::to_string(at));
+            TJGdataTestAccess::ReadingFaults faults;
+            faults.noThreads = !threads;
+            faults.applyFailsAt = at;
+            TJGdataTestAccess::setReadingFaults(&faults);
+            TJGdata g;
+            g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
+            EXPECT_EQ(g.EntLineN, static_cast<std::int32_t>(at));
+            EXPECT_FALSE(g.MojiCode);
+            if (at > 0) {
+                EXPECT_EQ(g.EntLine[at - 1].x2, static_cast<double>(at - 1));
             }
         }
     }
+}
+
+// The threads split each piece into buffers of a fixed size; what does not fit (a line running
+// far past its piece, more records than the buffers take) is read and split by the reading
+// thread. Buffers of any size give the state that reading line by line gives.
+TEST_F(LargeFile, WhatTheThreadsBuffersCannotHoldReadsAlike) {
+    std::vector<std::u16string> lines;
+    std::mt19937 rng(8);
+    const std::u16string shortOnes[] = {u"z1", u"#", u"0 0 1 1", u"pl", u"ci 1 2 3", u"lc5", u""};
+    std::size_t units = 0;
+    while (units < 3'000'000) {
+        std::u16string line = shortOnes[rng() % std::size(shortOnes)];
+        if (rng() % 3000 == 0)
+            line = u"ch 1 2 3 0 \"" + std::u16string(20'000 + rng() % 200'000, u'字');
+        units += line.size() + 1;
+        lines.push_back(std::move(line));
+    }
+    std::u16string text;
+    for (const std::u16string& line : lines)
+        text += line + u"\n";
+    WriteBytes(dir.path() / "JWC_TEMP.TXT", "\xEF\xBB\xBF" + testing_support::U8(text));
+    TJGdata byLine;
+    for (const std::u16string& line : lines)
+        TJGdataTestAccess::parse(byLine, line);
+    byLine.MojiCode = true;
+    const std::vector<std::u16string> want = Outcome(byLine);
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1000}, std::size_t{70'000}}) {
+        SCOPED_TRACE("buffers of " + std::to_string(bytes) + " bytes");
+        TJGdataTestAccess::ReadingFaults faults;
+        faults.pieceBytes = bytes;
+        TJGdataTestAccess::setReadingFaults(&faults);
+        TJGdata g;
+        g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
+        ASSERT_TRUE(Outcome(g) == want);
+    }
+}
+
+// A file that cannot be read to its end, or that turns out undecodable part-way, leaves the state
+// exactly as it was before the reading, in every encoding, with threads and without: a failing
+// disk must not make the tool answer from half a drawing.
+TEST_F(LargeFile, ReadErrorsAnywhereLeaveTheStateAsItWas) {
+    std::u16string text;
+    for (const std::u16string& line : Lines())
+        text += line + u"\r\n";
+    struct Encoding {
+        const char* how;
+        std::optional<platform::CodePage> ansi;
+    };
+    const Encoding encodings[] = {{"sjis", 932},
+                                  {"utf8", platform::kUtf8CodePage},
+                                  {"utf8bom", std::nullopt},
+                                  {"utf16le", std::nullopt},
+                                  {"utf16be", std::nullopt}};
+    for (const Encoding& e : encodings) {
+        const std::string bytes = Encoded(text, e.how);
+        WriteBytes(dir.path() / "JWC_TEMP.TXT", bytes);
+        platform::SetAnsiCodePageForTesting(e.ansi);
+        for (const bool threads : {true, false}) {
+            const std::uint64_t offsets[] = {0, 80 << 10, 400 << 10, 2000 << 10, bytes.size() - 1};
+            for (const std::uint64_t at : offsets) {
+                SCOPED_TRACE(std::string(e.how) + (threads ? ", threads" : ", no threads") +
+                             ", read fails at " + std::to_string(at));
+                // Not a fresh object: what it held before must be what it holds after.
+                TJGdata g;
+                TJGdataTestAccess::parse(g, u"lc7");
+                TJGdataTestAccess::parse(g, u"0 0 1 1");
+                g.A_Circle(1, 2, 3);
+                TJGdata before;
+                TJGdataTestAccess::parse(before, u"lc7");
+                TJGdataTestAccess::parse(before, u"0 0 1 1");
+                before.A_Circle(1, 2, 3);
+                TJGdataTestAccess::ReadingFaults faults;
+                faults.noThreads = !threads;
+                TJGdataTestAccess::setReadingFaults(&faults);
+                platform::FileFaults failing;
+                failing.failReadAt = at;
+                platform::SetFileFaultsForTesting(&failing);
+                g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
+                platform::SetFileFaultsForTesting(nullptr);
+                EXPECT_EQ(g.EntLine.size(), before.EntLine.size());
+                EXPECT_EQ(g.EntNo.size(), before.EntNo.size());
+                EXPECT_EQ(g.EntText.size(), 0u);
+                EXPECT_EQ(g.IPointN, 0);
+                EXPECT_EQ(g.CurFont, before.CurFont);
+                EXPECT_EQ(g.LGrpName[2], before.LGrpName[2]);
+                const WorkingState got = TJGdataTestAccess::state(g);
+                const WorkingState want = TJGdataTestAccess::state(before);
+                EXPECT_EQ(got.Col, want.Col);
+                EXPECT_EQ(got.FlgCol, want.FlgCol);
+                EXPECT_EQ(got.CrvNo, want.CrvNo);
+                EXPECT_EQ(got.Font, want.Font);
+                ASSERT_TRUE(Outcome(g) == Outcome(before));
+            }
+        }
+    }
+    // With nothing failing the same file is read.
+    platform::SetAnsiCodePageForTesting(std::nullopt);
+    TJGdata g;
+    g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
+    EXPECT_GT(g.EntN, 30000);
 }
 
 TEST_F(ReadingFile, MissingOrUnreadableFilesReadAsEmpty) {

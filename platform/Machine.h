@@ -1,0 +1,24 @@
+// What the machine offers a program that reads large files: large memory pages and processors.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Asks the system to back [p, p + bytes), memory that is about to be written, with large pages
+// where it has them (2 MB instead of 4 KB on x86-64 Linux): one page fault then maps 512 times as
+// much, which makes the first writing of a large list several times faster. A hint only: it does
+// nothing where the system has no such request, and a refusal is ignored.
+void AdviseLargePages(void* p, std::size_t bytes);
+
+// Asks the system to map, in one request, the pages that lie wholly inside [p, p + bytes) and are
+// about to be written, as the first writes would, but without writing: a thread of its own can so
+// take the page faults (and the zeroing of fresh pages) off the thread that writes them. The
+// contents stay as they are. A hint only: it does nothing where the system has no such request.
+void PrefaultForWriting(void* p, std::size_t bytes);
+
+// The number of processors that this process may run on (those of its affinity mask, where the
+// system has one); at least 1.
+unsigned UsableProcessors();
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "../Backend.h"
+
+namespace platform::native {
+
+// MADV_HUGEPAGE marks the range for transparent huge pages, which a system set to "madvise" gives
+// only to ranges so marked; the pages wholly inside the range are the ones marked.
+void adviseLargePages(void* p, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (page == 0 || page == static_cast<std::uintptr_t>(-1)) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t last = (begin + bytes) / page * page;
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+// MADV_POPULATE_WRITE (Linux 5.14 and later) faults the pages in writable without writing to
+// them; older systems refuse it, which leaves the pages to be faulted in as they are written.
+void prefaultForWriting(void* p, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (page == 0 || page == static_cast<std::uintptr_t>(-1)) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t last = (begin + bytes) / page * page;
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+// The affinity mask counts what `taskset` and container limits leave, which the count of
+// processors on line does not.
+unsigned usableProcessors() {
+#if defined(CPU_COUNT)
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<unsigned>(n) : 0;
+}
+
+}  // namespace platform::native
