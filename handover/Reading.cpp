@@ -26,7 +26,6 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -342,13 +341,13 @@ std::size_t splitLine(char* s, const char* end, Field* fields, int& count) {
 
 // ---- Numbers ------------------------------------------------------------------------------------
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 // The value of the first `count` (at most 8) digit values in the bytes of w, the first in the
-// lowest byte: shifted up so that the digits not taken leave the word, then combined in pairs,
-// fours and eights.
+// lowest byte: shifted up so that the digits not taken leave the word (in two steps, so that a
+// count of 0 leaves 0), then combined in pairs, fours and eights.
 std::uint64_t leadingDigits(std::uint64_t w, unsigned count) {
-    if (count == 0) return 0;
-    w <<= 8 * (8 - count);
+    w <<= 4 * (8 - count);
+    w <<= 4 * (8 - count);
     w = w * 10 + (w >> 8);
     constexpr std::uint64_t kMask = 0x000000FF000000FFull;
     constexpr std::uint64_t kMul1 = 100 + (1000000ull << 32), kMul2 = 1 + (10000ull << 32);
@@ -356,19 +355,18 @@ std::uint64_t leadingDigits(std::uint64_t w, unsigned count) {
 }
 #endif
 
-}  // namespace
-
-namespace {
-
 // The field of n bytes at p when it has the form the host writes nearly every number in: an
 // optional "-", then digits with at most one point among them, at most 16 in all, making a
 // mantissa of at most 53 bits. Then the mantissa and the power of ten are exact doubles, and one
 // division rounds the value correctly, as TextToFloat's own fast path does. At least 17 bytes
 // must be readable from p: the field is looked at 16 bytes at a time. Without SSE2 (or on a
 // 32-bit processor) no field has this form here, and every number goes through AsciiToFloat.
+//
+// The value is worked out whatever the field holds and tested only at the end: a branch on the
+// form, taken before the division, costs more than the work it would save.
 inline bool readPlainNumber(const char* p, std::size_t n, double& value) {
 #if defined(__SSE2__) && defined(__x86_64__)
-    const std::size_t neg = n > 0 && p[0] == '-';  // taken without a branch: it is unpredictable
+    const std::size_t neg = n > 0 && p[0] == '-';
     p += neg;
     n -= neg;
     if (n - 1 > 15) return false;  // no digit, or more than 16 bytes
@@ -381,34 +379,33 @@ inline bool readPlainNumber(const char* p, std::size_t n, double& value) {
     const unsigned point =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) &
         inField;
-    if (((isDigit | point) & inField) != inField || (point & (point - 1)) != 0) return false;
     // The digits without the point: those after it move one byte back, next to those before it.
-    const unsigned whole = point ? static_cast<unsigned>(std::countr_zero(point)) : 16;
+    const auto whole = static_cast<unsigned>(std::countr_zero(point | 0x10000u));
+    const unsigned hasPoint = point != 0;
     const __m128i before =
         _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                        _mm_set1_epi8(static_cast<char>(whole)));
     const __m128i joined = _mm_or_si128(_mm_and_si128(before, digits),
                                         _mm_andnot_si128(before, _mm_srli_si128(digits, 1)));
-    const unsigned count = static_cast<unsigned>(n) - (point ? 1 : 0);
-    if (count == 0) return false;  // a lone point: TextToFloat's general way reads it
-    const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(joined));
-    std::uint64_t mantissa;
-    if (count <= 8) {
-        mantissa = leadingDigits(low, count);
-    } else {
-        static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
-                                                   100000, 1000000, 10000000, 100000000};
-        const std::uint64_t high =
-            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(joined, 8)));
-        mantissa = leadingDigits(low, 8) * kScale[count - 8] + leadingDigits(high, count - 8);
-        if (mantissa > (std::uint64_t{1} << 53)) return false;
-    }
-    const unsigned decimals = point ? static_cast<unsigned>(n) - whole - 1 : 0;
+    const unsigned count = static_cast<unsigned>(n) - hasPoint;
+    const unsigned lowCount = std::min(count, 8u);
+    static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+    const std::uint64_t mantissa =
+        leadingDigits(static_cast<std::uint64_t>(_mm_cvtsi128_si64(joined)), lowCount) *
+            kScale[count - lowCount] +
+        leadingDigits(static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(joined, 8))),
+                      count - lowCount);
+    const unsigned decimals =
+        static_cast<unsigned>(n) - std::min(whole, static_cast<unsigned>(n)) - hasPoint;
     static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     static constexpr double kSign[] = {1.0, -1.0};
-    value = static_cast<double>(mantissa) / kPow10[decimals] * kSign[neg];
-    return true;
+    value = static_cast<double>(mantissa) / kPow10[decimals & 15] * kSign[neg];
+    // Digits and at most one point, one digit at least (a lone point reads as TextToFloat's
+    // general way reads it), and a mantissa of at most 53 bits.
+    return ((isDigit | point) & inField) == inField && (point & (point - 1)) == 0 && count != 0 &&
+           mantissa <= (std::uint64_t{1} << 53);
 #else
     (void)p;
     (void)n;
@@ -858,13 +855,14 @@ class SplittingThreads {
     // Starts the threads; throws std::system_error when none can be started (after stopping
     // those that were), and std::bad_alloc.
     SplittingThreads(const platform::TextPieces& file, unsigned threads, std::size_t pieceBytes)
-        : file_(file), slots_(2 * threads + 1) {
+        : file_(file), slots_(threads + 2) {
         for (Slot& s : slots_) {
             s.reader = std::make_unique<platform::TextPieces::Reader>(file, pieceBytes);
             s.batch.reserveFor(pieceBytes);
         }
         for (std::size_t j = 0; j < slots_.size(); ++j)
             slots_[j].freeFor.store(static_cast<std::int64_t>(j));
+        threads_.reserve(threads);
         try {
             for (unsigned i = 0; i < threads; ++i)
                 threads_.emplace_back([this] { split(); });
@@ -907,9 +905,7 @@ class SplittingThreads {
             s.freeFor.store(kStopped, std::memory_order_release);
             s.freeFor.notify_all();
         }
-        for (std::thread& t : threads_)
-            t.join();
-        threads_.clear();
+        threads_.clear();  // each waits for its thread to end
     }
 
     // A splitting thread: takes the next piece, waits for its slot, reads and splits it.
@@ -947,7 +943,7 @@ class SplittingThreads {
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> textEndsIn_{static_cast<std::size_t>(-1)};
     std::atomic<bool> stopping_{false};
-    std::vector<std::thread> threads_;  // last: started after everything they use
+    std::vector<platform::SmallThread> threads_;  // last: started after everything they use
 };
 
 // While a reading lasts, the lists size themselves by its progress: its rate so far, with a tenth
@@ -972,14 +968,14 @@ class ReadingHints final : public detail::GrowthHints {
     // Starts the faulting thread; without it the pages are faulted in as they are written.
     void startFaulting() {
         try {
-            faulting_ = std::thread([this] { faultPages(); });
+            faulting_.emplace([this] { faultPages(); });
         } catch (const std::system_error&) {
         }
     }
 
     void filling(void* storage, std::size_t capacity, std::size_t used,
                  std::size_t expected) override {
-        if (!faulting_.joinable() || capacity < detail::kLargePagesFrom) return;
+        if (!faulting_ || capacity < detail::kLargePagesFrom) return;
         // The storage's pages up to `ahead` bytes past what is written are asked for, in steps
         // of `ahead`, and never past what the list is expected to hold.
         constexpr std::size_t kAhead = std::size_t{2} << 20;
@@ -1033,13 +1029,13 @@ class ReadingHints final : public detail::GrowthHints {
         }
     }
     void stopFaulting() {
-        if (!faulting_.joinable()) return;
+        if (!faulting_) return;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
         }
         ready_.notify_one();
-        faulting_.join();
+        faulting_.reset();
     }
 
     std::array<Asked, 64> asked_{};
@@ -1049,7 +1045,7 @@ class ReadingHints final : public detail::GrowthHints {
     std::array<Request, 64> ring_{};
     std::size_t head_ = 0, tail_ = 0;
     bool stopping_ = false;
-    std::thread faulting_;
+    std::optional<platform::SmallThread> faulting_;
 };
 
 // Brings a list back to what it held before a reading: its length and count, the elements past

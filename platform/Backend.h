@@ -54,6 +54,10 @@ void adviseLargePages(void* p, std::size_t bytes);
 void prefaultForWriting(void* p, std::size_t bytes);
 // Processors this process may run on; 0 when the system does not say.
 unsigned usableProcessors();
+// Threads: startThread runs entry(arg) on a new thread with a stack of the given size and gives
+// its handle, null when no thread can be started; joinThread waits for it and frees the handle.
+void* startThread(void (*entry)(void*), void* arg, std::size_t stackBytes);
+void joinThread(void* handle);
 
 // The steps of replacing a file in one go. A TempFile is an open temporary file beside the
 // target. Where the system allows, it stays nameless (or is deleted by the system when its

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -20,5 +22,26 @@ void PrefaultForWriting(void* p, std::size_t bytes);
 // The number of processors that this process may run on (those of its affinity mask, where the
 // system has one); at least 1.
 unsigned UsableProcessors();
+
+// A thread with a small stack (256 KiB), for work that needs little of it: a thread's default
+// stack takes megabytes of address space (8 MiB on Linux), which a process run under an
+// address-space limit may not have to spare. It runs `work` to its end; join(), or the
+// destructor, waits for that.
+class SmallThread {
+  public:
+    // Throws std::system_error when no thread can be started, std::bad_alloc.
+    explicit SmallThread(std::function<void()> work);
+    ~SmallThread();
+    SmallThread(SmallThread&& other) noexcept;
+    SmallThread& operator=(SmallThread&&) = delete;
+    SmallThread(const SmallThread&) = delete;
+    SmallThread& operator=(const SmallThread&) = delete;
+    void join();
+    bool joinable() const { return handle_ != nullptr; }
+
+  private:
+    std::unique_ptr<std::function<void()>> work_;
+    void* handle_ = nullptr;
+};
 
 }  // namespace platform

@@ -1,8 +1,12 @@
+#include <limits.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "../Backend.h"
 
@@ -50,6 +54,44 @@ unsigned usableProcessors() {
 #endif
     const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? static_cast<unsigned>(n) : 0;
+}
+
+namespace {
+// What a thread runs, with its handle. The thread that starts it allocates it and the one that
+// joins it frees it: a thread that frees memory first sets up an allocator arena of its own,
+// which reserves 64 MiB of address space.
+struct Thread {
+    pthread_t id;
+    void (*entry)(void*);
+    void* arg;
+};
+void* threadMain(void* t) {
+    const Thread* thread = static_cast<const Thread*>(t);
+    thread->entry(thread->arg);
+    return nullptr;
+}
+}  // namespace
+
+void* startThread(void (*entry)(void*), void* arg, std::size_t stackBytes) {
+    auto* thread = new (std::nothrow) Thread{pthread_t{}, entry, arg};
+    pthread_attr_t attr;
+    bool ok = thread && ::pthread_attr_init(&attr) == 0;
+    if (ok) {
+        ::pthread_attr_setstacksize(&attr, std::max<std::size_t>(stackBytes, PTHREAD_STACK_MIN));
+        ok = ::pthread_create(&thread->id, &attr, threadMain, thread) == 0;
+        ::pthread_attr_destroy(&attr);
+    }
+    if (!ok) {
+        delete thread;
+        return nullptr;
+    }
+    return thread;
+}
+
+void joinThread(void* handle) {
+    auto* thread = static_cast<Thread*>(handle);
+    ::pthread_join(thread->id, nullptr);
+    delete thread;
 }
 
 }  // namespace platform::native
