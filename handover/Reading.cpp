@@ -145,6 +145,7 @@ class Array {
 struct Batch {
     Array<Record> records;
     Array<double> values;
+    Array<std::uint64_t> masks;  // of the text being split, 64 bytes a word (LineMasks)
     const char* text = nullptr;  // what the records' strings lie in
     bool fixed = false;
     std::size_t splitTo = 0;  // of the text: where splitting stopped
@@ -161,6 +162,7 @@ struct Batch {
     void reserveFor(std::size_t bytes) {
         records.reserve(bytes / 16);
         values.reserve(bytes / 4);
+        masks.reserve(4 * (bytes / 64 + 2));
         fixed = true;
     }
     // Room for one more record of a line with n fields: it has at most n + 1 values.
@@ -224,48 +226,6 @@ namespace {
 unsigned stopBytes(const char* s, bool ends) {
     const detail::ByteClasses c = detail::ClassifyBytes(s);
     return ends ? c.ends : c.ends | c.separators | c.switches;
-}
-
-// Splits the usual line, one of fields and separators without a double quote or an equals sign,
-// from the masks of its blocks of 16 bytes: a field begins at a field byte after a separator and
-// ends at the first separator after it. False for a line with a double quote or an equals sign,
-// or with more than 400 fields, which splitLine takes. Otherwise as splitLine.
-bool splitPlainLine(const char* s, const char* end, Field* fields, int& count,
-                    std::size_t& length) {
-    const std::size_t left = static_cast<std::size_t>(end - s);
-    int starts = 0, ends = 0;
-    unsigned carry = 0;  // the byte before the block belongs to a field
-    for (std::size_t base = 0;; base += 16) {
-        const detail::ByteClasses c = detail::ClassifyBytes(s + base);
-        const bool lastBlock = left - base <= 16;
-        const unsigned valid = lastBlock ? (1u << (left - base)) - 1 : 0xFFFFu;
-        const unsigned lineEnd = c.ends & valid;
-        const unsigned within = lineEnd ? (lineEnd & (0u - lineEnd)) - 1 : valid;
-        if (c.switches & within) return false;
-        const unsigned field = ~c.separators & within;
-        const unsigned before = (field << 1) | carry;
-        unsigned startBits = field & ~before;
-        // A field that runs to the line's end or to the text's end ends there.
-        const bool lineDone = lineEnd != 0 || lastBlock;
-        unsigned endBits = before & ~field & (lineDone ? within | (within + 1) : within);
-        // `fields` has room for a block's fields past the 400th: a line with more is split again.
-        for (; startBits != 0; startBits &= startBits - 1)
-            fields[starts++].at = base + static_cast<std::size_t>(std::countr_zero(startBits));
-        if (starts > kMaxFields) return false;
-        for (; endBits != 0; endBits &= endBits - 1, ++ends)
-            fields[ends].end = base + static_cast<std::size_t>(std::countr_zero(endBits));
-        if (lineDone) {
-            length = lineEnd ? base + static_cast<std::size_t>(std::countr_zero(lineEnd)) : left;
-            break;
-        }
-        carry = field >> 15;
-    }
-    count = starts;
-    // The last field counts even when it is empty: after separators that end the line, and in a
-    // line of separators only.
-    if (count == 0 || (s[length - 1] == ' ' || s[length - 1] == '\t'))
-        fields[count++] = Field{length, length};
-    return true;
 }
 
 // Splits the line that begins at s into at most 400 fields; the text ends at `end`, and at least
@@ -823,21 +783,129 @@ void RecordMaker::solid() {
 
 }  // namespace
 
+namespace {
+
+// Where the tokenizer stops, in the bytes of a text from a given start on, as bit masks of 64
+// bytes a word: line ends (CR, LF, and the end of the text), the first byte of every field and
+// the first byte after it, taking fields as runs of bytes that are no separator and no line end,
+// and the double quotes and equals signs. A line with neither of the last two is split from the
+// masks alone; the other lines go through splitLine.
+class LineMasks {
+  public:
+    // Masks for the text from `from` on, the text ending at `size`, as far as the capacity of
+    // `words` reaches (4 words for each 64 bytes).
+    LineMasks(const char* text, std::size_t size, std::size_t from,
+              detail::Array<std::uint64_t>& words)
+        : first_(from / 64) {
+        const std::size_t start = first_ * 64;
+        count_ = std::min((size + 1 - start + 63) / 64, words.capacity() / 4);
+        words.clear();
+        masks_ = words.extend(4 * count_);
+        std::uint64_t carry = 0;  // the byte before the word belongs to a field
+        for (std::size_t w = 0; w < count_; ++w) {
+            const std::size_t base = start + 64 * w;
+            std::uint64_t ends = 0, separators = 0, switches = 0;
+            for (unsigned k = 0; k < 4; ++k) {
+                const detail::ByteClasses c = detail::ClassifyBytes(text + base + 16 * k);
+                ends |= std::uint64_t{c.ends} << (16 * k);
+                separators |= std::uint64_t{c.separators} << (16 * k);
+                switches |= std::uint64_t{c.switches} << (16 * k);
+            }
+            std::uint64_t valid = ~std::uint64_t{0};
+            if (size < base + 64) {
+                // The end of the text ends a line; what lies past it is no text.
+                const std::size_t in = size - std::min(size, base);
+                valid = in == 0 ? 0 : ~std::uint64_t{0} >> (64 - in);
+                ends = (ends & valid) | (std::uint64_t{1} << in);
+            }
+            const std::uint64_t field = ~(separators | ends) & valid;
+            const std::uint64_t before = (field << 1) | carry;
+            masks_[4 * w] = ends;
+            masks_[4 * w + 1] = field & ~before;
+            masks_[4 * w + 2] = ~field & before;
+            masks_[4 * w + 3] = switches & valid;
+            carry = field >> 63;
+        }
+        limit_ = std::min(size, start + 64 * count_ - 1);
+    }
+    // Bytes from the text's start that these masks reach: lines that end past it are not split.
+    std::size_t limit() const { return limit_; }
+
+    enum Kind { kEnds, kFieldStarts, kFieldEnds, kSwitches };
+    // The first position of that kind at or after `from`, below `to`; `to` when there is none.
+    std::size_t next(Kind kind, std::size_t from, std::size_t to) const {
+        for (std::size_t at = from; at < to;) {
+            const std::size_t w = at / 64 - first_;
+            const std::uint64_t bits = masks_[4 * w + kind] & (~std::uint64_t{0} << (at % 64));
+            if (bits) return std::min(to, (at / 64) * 64 + std::countr_zero(bits));
+            at = (at / 64 + 1) * 64;
+        }
+        return to;
+    }
+    // Calls f(position) for each position of that kind in [from, to), in order; stops early when
+    // f gives false.
+    template <class F>
+    bool forEach(Kind kind, std::size_t from, std::size_t to, F f) const {
+        for (std::size_t at = from; at < to;) {
+            const std::size_t w = at / 64 - first_;
+            std::uint64_t bits = masks_[4 * w + kind] & (~std::uint64_t{0} << (at % 64));
+            const std::size_t base = (at / 64) * 64;
+            if (to - base < 64) bits &= (std::uint64_t{1} << (to - base)) - 1;
+            for (; bits != 0; bits &= bits - 1)
+                if (!f(base + static_cast<std::size_t>(std::countr_zero(bits)))) return false;
+            at = base + 64;
+        }
+        return true;
+    }
+
+  private:
+    std::size_t first_, count_ = 0, limit_ = 0;
+    std::uint64_t* masks_ = nullptr;
+};
+
+}  // namespace
+
 void detail::SplitLines(Batch& b, char* text, std::size_t size, std::size_t from) {
     b.text = text;
-    Field fields[kMaxFields + 16];
+    b.splitTo = size;
+    if (from >= size) return;  // a piece in which no line begins has no text at all
+    if (!b.fixed) b.masks.reserve(4 * ((size + 1 - from / 64 * 64 + 63) / 64));
+    const LineMasks masks(text, size, from, b.masks);
+    Field fields[kMaxFields + 1];
     const char* const end = text + size;
     std::size_t at = from;
     while (at < size) {
-        int count = 0;
-        std::size_t length = 0;
-        if (!splitPlainLine(text + at, end, fields, count, length))
-            length = splitLine(text + at, end, fields, count);
-        if (length > 0) {
+        const std::size_t lineEnd = masks.next(LineMasks::kEnds, at, masks.limit() + 1);
+        if (lineEnd > masks.limit()) break;  // past what the masks reach
+        if (lineEnd > at) {
+            int count = 0;
+            // Fields past the 400th, and the quote or equals sign, need splitLine.
+            bool plain = masks.next(LineMasks::kSwitches, at, lineEnd) == lineEnd;
+            if (plain) {
+                plain = masks.forEach(LineMasks::kFieldStarts, at, lineEnd, [&](std::size_t p) {
+                    if (count == kMaxFields) return false;
+                    fields[count++].at = p - at;
+                    return true;
+                });
+                int k = 0;
+                masks.forEach(LineMasks::kFieldEnds, at + 1, lineEnd + 1, [&](std::size_t p) {
+                    if (k < count) fields[k++].end = p - at;
+                    return k < count;
+                });
+            }
+            if (plain) {
+                // The last field counts even when it is empty: after separators that end the
+                // line, and in a line of separators only.
+                const char last = text[lineEnd - 1];
+                if (count == 0 || last == ' ' || last == '\t')
+                    fields[count++] = Field{lineEnd - at, lineEnd - at};
+            } else {
+                splitLine(text + at, end, fields, count);
+            }
             if (!b.hasRoom(count)) break;
             RecordMaker(b, text + at, fields, count).make();
         }
-        at += length + 1;  // past the line end; a CR LF is a line end and an empty line
+        at = lineEnd + 1;  // past the line end; a CR LF is a line end and an empty line
     }
     b.splitTo = std::min(at, size);
 }

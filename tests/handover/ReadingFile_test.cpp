@@ -398,6 +398,7 @@ TEST_F(LargeFile, ReadErrorsAnywhereLeaveTheStateAsItWas) {
                 platform::SetFileFaultsForTesting(&failing);
                 g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
                 platform::SetFileFaultsForTesting(nullptr);
+                TJGdataTestAccess::setReadingFaults(nullptr);
                 EXPECT_EQ(g.EntLine.size(), before.EntLine.size());
                 EXPECT_EQ(g.EntNo.size(), before.EntNo.size());
                 EXPECT_EQ(g.EntText.size(), 0u);
