@@ -929,7 +929,7 @@ class SplittingThreads {
             s.batch.reserveFor(pieceBytes);
         }
         for (std::size_t j = 0; j < slots_.size(); ++j)
-            slots_[j].freeFor.store(static_cast<std::int64_t>(j));
+            slots_[j].freeFor = static_cast<std::int64_t>(j);
         threads_.reserve(threads);
         try {
             for (unsigned i = 0; i < threads; ++i)
@@ -947,32 +947,33 @@ class SplittingThreads {
     // before the next is taken.
     Batch& take(std::size_t k) {
         Slot& s = slot(k);
-        const auto want = static_cast<std::int64_t>(k);
-        for (std::int64_t v; (v = s.ready.load(std::memory_order_acquire)) != want;)
-            s.ready.wait(v, std::memory_order_acquire);
+        std::unique_lock<std::mutex> lock(mutex_);
+        split_.wait(lock, [&] { return s.ready == static_cast<std::int64_t>(k); });
         return s.batch;
     }
     void giveBack(std::size_t k) {
-        Slot& s = slot(k);
-        s.freeFor.store(static_cast<std::int64_t>(k + slots_.size()), std::memory_order_release);
-        s.freeFor.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            slot(k).freeFor = static_cast<std::int64_t>(k + slots_.size());
+        }
+        free_.notify_all();
     }
 
   private:
     struct Slot {
         std::unique_ptr<platform::TextPieces::Reader> reader;
         Batch batch;
-        std::atomic<std::int64_t> ready{-1};   // the piece whose batch it holds
-        std::atomic<std::int64_t> freeFor{0};  // the piece that may fill it next
+        std::int64_t ready = -1;   // the piece whose batch it holds
+        std::int64_t freeFor = 0;  // the piece that may fill it next
     };
     Slot& slot(std::size_t k) { return slots_[k % slots_.size()]; }
 
     void stop() {
-        stopping_.store(true);
-        for (Slot& s : slots_) {
-            s.freeFor.store(kStopped, std::memory_order_release);
-            s.freeFor.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
         }
+        free_.notify_all();
         threads_.clear();  // each waits for its thread to end
     }
 
@@ -980,12 +981,13 @@ class SplittingThreads {
     void split() {
         for (;;) {
             const std::size_t k = next_.fetch_add(1);
-            if (k >= file_.count() || stopping_.load()) return;
+            if (k >= file_.count()) return;
             Slot& s = slot(k);
-            const auto want = static_cast<std::int64_t>(k);
-            for (std::int64_t v; (v = s.freeFor.load(std::memory_order_acquire)) != want;) {
-                if (v == kStopped) return;
-                s.freeFor.wait(v, std::memory_order_acquire);
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                free_.wait(lock,
+                           [&] { return stopping_ || s.freeFor == static_cast<std::int64_t>(k); });
+                if (stopping_) return;
             }
             s.batch.clear();
             s.batch.piece = s.reader->read(k);
@@ -1000,17 +1002,23 @@ class SplittingThreads {
                     }
                 }
             }
-            s.ready.store(want, std::memory_order_release);
-            s.ready.notify_all();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                s.ready = static_cast<std::int64_t>(k);
+            }
+            split_.notify_one();
         }
     }
 
-    static constexpr std::int64_t kStopped = -2;
     const platform::TextPieces& file_;
     std::vector<Slot> slots_;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> textEndsIn_{static_cast<std::size_t>(-1)};
-    std::atomic<bool> stopping_{false};
+    // The slots' pieces, and whether the reading has stopped: the calling thread waits on split_
+    // for a piece to be split, the splitting threads on free_ for a slot to be given back.
+    std::mutex mutex_;
+    std::condition_variable split_, free_;
+    bool stopping_ = false;
     std::vector<platform::SmallThread> threads_;  // last: started after everything they use
 };
 
