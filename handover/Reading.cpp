@@ -1219,11 +1219,23 @@ TJGdata::ReadingEnd TJGdata::readPieces(const std::u16string& fn) {
     if (!file.open(fn)) return ReadingEnd::kFailed;
     ReadingHints hints;
     hints.total = file.fileSize();
+    // While the reading lasts the lists hold their entities alone (GrowByOne with hints); they
+    // take the length of the growth rule again when it ends, however it ends.
+    struct Lengths {
+        TJGdata& g;
+        explicit Lengths(TJGdata& data) : g(data) {
+            forEachList(g, [](auto& list, std::int32_t n) {
+                if (n >= 0 && list.size() > static_cast<std::size_t>(n))
+                    list.resize(static_cast<std::size_t>(n));
+            });
+            g.growth_ = nullptr;
+        }
+        ~Lengths() {
+            g.growth_ = nullptr;
+            forEachList(g, [](auto& list, std::int32_t n) { SettleLength(list, n); });
+        }
+    } lengths{*this};
     growth_ = &hints;
-    struct Forget {
-        detail::GrowthHints*& at;
-        ~Forget() { at = nullptr; }
-    } forget{growth_};
     const ReadingFaults noFaults;
     const ReadingFaults& faults = readingFaults_ ? *readingFaults_ : noFaults;
     applied_ = 0;

@@ -422,6 +422,37 @@ TEST_F(LargeFile, ReadErrorsAnywhereLeaveTheStateAsItWas) {
     EXPECT_GT(g.EntN, 30000);
 }
 
+// After a reading every list has the length of the growth rule, a multiple of 1000, with no
+// entity past its count, whether the reading was threaded or not and whatever it held before.
+TEST_F(ReadingFile, ListsHaveTheLengthOfTheGrowthRuleAfterReading) {
+    for (const int segments : {1500, 100500}) {  // the second is read on threads
+        std::string bytes = "\xEF\xBB\xBF";
+        for (int i = 0; i < segments; ++i)
+            bytes += "0 0 " + std::to_string(i + 1) + " 1\r\n";
+        bytes += "ci 1 2 3\r\n";
+        WriteBytes(dir.path() / "JWC_TEMP.TXT", bytes);
+        TJGdata g;
+        g.A_Circle(5, 5, 5);
+        g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
+        SCOPED_TRACE(segments);
+        ASSERT_EQ(g.EntLineN, segments);
+        EXPECT_EQ(g.EntLine.size(), (segments + 999u) / 1000 * 1000);
+        EXPECT_EQ(g.EntCircN, 2);
+        EXPECT_EQ(g.EntCirc.size(), 1000u);
+        EXPECT_EQ(g.EntN, segments + 2);
+        EXPECT_EQ(g.EntNo.size(), (segments + 2 + 999u) / 1000 * 1000);
+        EXPECT_EQ(g.EntText.size(), 0u);
+        const TJwwEntLine& past = g.EntLine.back();
+        EXPECT_EQ(past.x2, 0.0);
+        EXPECT_EQ(past.att.Col, 0);
+        EXPECT_EQ(g.EntLine[segments - 1].x2, static_cast<double>(segments));
+        // The appenders go on by the rule.
+        g.A_Line(0, 0, 1, 1);
+        EXPECT_EQ(g.EntLine[segments].x2, 1.0);
+        EXPECT_EQ(g.EntLine.size(), (segments + 1 + 999u) / 1000 * 1000);
+    }
+}
+
 TEST_F(ReadingFile, MissingOrUnreadableFilesReadAsEmpty) {
     TJGdata missing;
     missing.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
