@@ -33,13 +33,11 @@ inline constexpr std::size_t kLargePagesFrom = std::size_t{4} << 20;
 }  // namespace detail
 
 // Larger storage for a list that is to hold `length` elements: room for the larger of that,
-// twice its capacity and the length the hints expect; should that much room not be had, doubling
-// is tried. Large storage is backed by large pages where the system has them.
+// twice its capacity and `wanted`; should that much room not be had, doubling is tried. Large
+// storage is backed by large pages where the system has them.
 template <class T>
-[[gnu::noinline]] void growStorage(std::vector<T>& list, std::size_t length,
-                                   detail::GrowthHints* hints) {
+[[gnu::noinline]] void growStorage(std::vector<T>& list, std::size_t length, std::size_t wanted) {
     const std::size_t doubled = std::max(length, 2 * list.capacity());
-    const std::size_t wanted = hints ? hints->expectedLength(length) : 0;
     std::vector<T> bigger;
     try {
         bigger.reserve(std::max(doubled, wanted));
@@ -66,7 +64,7 @@ inline std::size_t RuleLength(std::size_t count) {
 template <class T>
 [[gnu::noinline]] void growTo(std::vector<T>& list, std::size_t n) {
     const std::size_t length = RuleLength(n);
-    if (length > list.capacity()) growStorage(list, length, nullptr);
+    if (length > list.capacity()) growStorage(list, length, 0);
     list.resize(length);
 }
 
@@ -85,7 +83,7 @@ T& GrowByOne(std::vector<T>& list, std::int32_t& count, detail::GrowthHints* hin
     ++count;
     const auto n = static_cast<std::size_t>(count);
     if (hints && list.size() + 1 == n) {
-        if (n > list.capacity()) growStorage(list, RuleLength(n), hints);
+        if (n > list.capacity()) growStorage(list, RuleLength(n), hints->expectedLength(n));
         if (n % 1000 == 1)
             hints->filling(list.data(), list.capacity() * sizeof(T), RuleLength(n) * sizeof(T),
                            hints->expectedLength(n) * sizeof(T));
