@@ -17,9 +17,9 @@ ByteClasses ClassifyBytes(const char* s);
 ByteClasses ClassifyBytesScalar(const char* s);
 
 // The value of the n bytes at p when they have the plain form of a number that the host writes
-// nearly every number in (an optional "-", then up to 16 digits with at most one point among
-// them); false for any other form, and always without SSE2 on x86-64. At least 17 bytes at p must
-// be readable.
+// nearly every number in (an optional "-", up to 8 digits, optionally a point and up to 8 more);
+// false for any other form, and always without SSE2 on x86-64. At least 18 bytes at p must be
+// readable.
 bool ReadPlainNumber(const char* p, std::size_t n, double& value);
 
 }  // namespace JwwGaibu::detail

@@ -162,7 +162,7 @@ struct Batch {
     void reserveFor(std::size_t bytes) {
         records.reserve(bytes / 16);
         values.reserve(bytes / 4);
-        masks.reserve(4 * (bytes / 64 + 2));
+        masks.reserve(4 * (bytes / 64 + 3));
         fixed = true;
     }
     // Room for one more record of a line with n fields: it has at most n + 1 values.
@@ -316,56 +316,60 @@ std::uint64_t leadingDigits(std::uint64_t w, unsigned count) {
 #endif
 
 // The field of n bytes at p when it has the form the host writes nearly every number in: an
-// optional "-", then digits with at most one point among them, at most 16 in all, making a
-// mantissa of at most 53 bits. Then the mantissa and the power of ten are exact doubles, and one
-// division rounds the value correctly, as TextToFloat's own fast path does. At least 17 bytes
-// must be readable from p: the field is looked at 16 bytes at a time. Without SSE2 (or on a
-// 32-bit processor) no field has this form here, and every number goes through AsciiToFloat.
+// optional "-", then at most 8 digits, and optionally a point and at most 8 more digits. Then the
+// mantissa and the power of ten are exact doubles, and one division rounds the value correctly,
+// as TextToFloat's own fast path does. At least 18 bytes must be readable from p: the field is
+// looked at 16 bytes at a time. Without SSE2 (or on a 32-bit processor) no field has this form
+// here, and every number goes through AsciiToFloat.
 //
 // The value is worked out whatever the field holds and tested only at the end: a branch on the
 // form, taken before the division, costs more than the work it would save.
-inline bool readPlainNumber(const char* p, std::size_t n, double& value) {
+[[gnu::always_inline]] inline bool readPlainNumber(const char* p, std::size_t n, double& value) {
 #if defined(__SSE2__) && defined(__x86_64__)
-    const std::size_t neg = n > 0 && p[0] == '-';
+    // The byte at p can be read even in an empty field; a sign then leaves n out of range.
+    const std::size_t neg = p[0] == '-';
     p += neg;
     n -= neg;
     if (n - 1 > 15) return false;  // no digit, or more than 16 bytes
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i digits = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
     const __m128i nine = _mm_set1_epi8(9);
-    const auto isDigit =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(digits, nine), nine)));
+    const auto isDigit = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), nine), nine)));
     const unsigned inField = (1u << n) - 1;
     const unsigned point =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) &
         inField;
-    // The digits without the point: those after it move one byte back, next to those before it.
-    const auto whole = static_cast<unsigned>(std::countr_zero(point | 0x10000u));
-    const unsigned hasPoint = point != 0;
-    const __m128i before =
-        _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                       _mm_set1_epi8(static_cast<char>(whole)));
-    const __m128i joined = _mm_or_si128(_mm_and_si128(before, digits),
-                                        _mm_andnot_si128(before, _mm_srli_si128(digits, 1)));
-    const unsigned count = static_cast<unsigned>(n) - hasPoint;
-    const unsigned lowCount = std::min(count, 8u);
+    // The digits before and after the point, eight bytes of the text each, less "0": subtracting
+    // bytewise borrows only into bytes after a non-digit, which leadingDigits drops.
+    const auto whole = std::min(static_cast<unsigned>(std::countr_zero(point | 0x10000u)),
+                                static_cast<unsigned>(n));
+    const unsigned decimals = static_cast<unsigned>(n) - whole - (point != 0);
+    constexpr std::uint64_t kZeros = 0x3030303030303030ull;
+    std::uint64_t before, after;
+    std::memcpy(&before, p, 8);
+    std::memcpy(&after, p + whole + 1, 8);
     static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
                                                100000, 1000000, 10000000, 100000000};
-    const std::uint64_t mantissa =
-        leadingDigits(static_cast<std::uint64_t>(_mm_cvtsi128_si64(joined)), lowCount) *
-            kScale[count - lowCount] +
-        leadingDigits(static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(joined, 8))),
-                      count - lowCount);
-    const unsigned decimals =
-        static_cast<unsigned>(n) - std::min(whole, static_cast<unsigned>(n)) - hasPoint;
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const unsigned wholeDigits = std::min(whole, 8u), fraction = std::min(decimals, 8u);
+    std::uint64_t mantissa;
+    if (wholeDigits + fraction <= 8) {
+        // All the digits in one word: those before the point, then those after it.
+        // (Shifted in two steps each, so that 8 digits before the point shift by 64 bits.)
+        const std::uint64_t keep = ~(~std::uint64_t{0} << (4 * wholeDigits) << (4 * wholeDigits));
+        const std::uint64_t joined =
+            (before & keep) | (after << (4 * wholeDigits) << (4 * wholeDigits));
+        mantissa = leadingDigits(joined - kZeros, wholeDigits + fraction);
+    } else {
+        mantissa = leadingDigits(before - kZeros, wholeDigits) * kScale[fraction] +
+                   leadingDigits(after - kZeros, fraction);
+    }
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     static constexpr double kSign[] = {1.0, -1.0};
-    value = static_cast<double>(mantissa) / kPow10[decimals & 15] * kSign[neg];
-    // Digits and at most one point, one digit at least (a lone point reads as TextToFloat's
-    // general way reads it), and a mantissa of at most 53 bits.
-    return ((isDigit | point) & inField) == inField && (point & (point - 1)) == 0 && count != 0 &&
-           mantissa <= (std::uint64_t{1} << 53);
+    value = static_cast<double>(mantissa) / kPow10[fraction] * kSign[neg];
+    // Digits and at most one point, a digit at least (a lone point reads as TextToFloat's general
+    // way reads it), and at most 8 digits on either side of the point.
+    return (((isDigit | point) & inField) == inField) & ((point & (point - 1)) == 0) &
+           (whole + decimals != 0) & (whole <= 8) & (decimals <= 8);
 #else
     (void)p;
     (void)n;
@@ -430,7 +434,7 @@ class RecordMaker {
         : b_(batch), line_(line), f_(fields), n_(count) {}
 
     Bytes field(int k) const { return k < n_ ? Bytes(line_ + f_[k].at, f_[k].size()) : Bytes(); }
-    double real(int k) const {
+    [[gnu::always_inline]] double real(int k) const {
         if (k >= n_) return 0.0;
         double v;
         if (readPlainNumber(line_ + f_[k].at, f_[k].size(), v)) return v;
@@ -454,9 +458,12 @@ class RecordMaker {
         return r;
     }
     void put(double v) { *b_.values.extend(1) = v; }
-    void reals(int first, int last) {
-        double* out = b_.values.extend(static_cast<std::size_t>(last - first + 1));
-        for (int k = first; k <= last; ++k)
+    // The reals of fields First to Last; the bounds are constants, so that the loop unrolls and
+    // costs no branch on its end, whose place varies from record to record.
+    template <int First, int Last>
+    void reals() {
+        double* out = b_.values.extend(Last - First + 1);
+        for (int k = First; k <= Last; ++k)
             *out++ = real(k);
     }
     // The record's string: `size` bytes at s, in the line.
@@ -489,7 +496,7 @@ void RecordMaker::make() {
     // Row 42: any four fields are a line segment; in dimension mode, the dimension's line.
     if (n_ == 4) {
         add(Row::kSegment);
-        reals(0, 3);
+        reals<0, 3>();
     }
 }
 
@@ -503,17 +510,17 @@ bool RecordMaker::headerRow(Bytes f0) {
             }
             if (is(f0, "hs") && n_ >= 17) {
                 add(Row::kHs);
-                reals(1, 16);
+                reals<1, 16>();
                 return true;
             }
             if (is(f0, "hzs") && n_ >= 3) {
                 add(Row::kHzs);
-                reals(1, 2);
+                reals<1, 2>();
                 return true;
             }
             if (n_ >= 11 && (is(f0, "hcw") || is(f0, "hch") || is(f0, "hcd"))) {
                 add(f0[2] == 'w' ? Row::kHcw : f0[2] == 'h' ? Row::kHch : Row::kHcd);
-                reals(1, 10);
+                reals<1, 10>();
                 return true;
             }
             if (n_ >= 11 && is(f0, "hcc")) {
@@ -524,7 +531,7 @@ bool RecordMaker::headerRow(Bytes f0) {
             }
             if (is(f0, "hn") && n_ >= 5) {
                 add(Row::kHn);
-                reals(1, 4);
+                reals<1, 4>();
                 return true;
             }
             if (is(f0, "hrgb") && n_ >= 9) {
@@ -552,7 +559,7 @@ bool RecordMaker::headerRow(Bytes f0) {
                 if (k >= 1 && k <= 99) {
                     add(Row::kHp, code);
                     put(k);
-                    reals(1, 2);
+                    reals<1, 2>();
                 }
                 return true;
             }
@@ -626,7 +633,7 @@ bool RecordMaker::attributeRow(Bytes f0) {
                 const std::int32_t kind = AsciiToInt(f0.substr(2));
                 put(kind);
                 if (kind == 0 && n_ >= 5) {
-                    reals(1, 3);
+                    reals<1, 3>();
                     put(integer(4));
                 }
                 return true;
@@ -678,12 +685,12 @@ bool RecordMaker::entityRow(Bytes f0) {
             if (is(f0, "ci")) {
                 if (n_ == 4) {
                     add(Row::kCircle);
-                    reals(1, 3);
+                    reals<1, 3>();
                     return true;
                 }
                 if (n_ >= 8) {
                     add(Row::kArc);
-                    reals(1, 7);
+                    reals<1, 7>();
                     return true;
                 }
                 return false;
@@ -692,7 +699,7 @@ bool RecordMaker::entityRow(Bytes f0) {
                 const int code = textKeyCode(f0);
                 if (code < 0) return false;
                 Record& r = add(Row::kText, static_cast<std::uint8_t>(code));
-                reals(1, 4);
+                reals<1, 4>();
                 text(r, field(5));
                 return true;
             }
@@ -701,12 +708,12 @@ bool RecordMaker::entityRow(Bytes f0) {
             if (is(f0, "pt")) {
                 if (n_ == 3) {
                     add(Row::kPoint);
-                    reals(1, 2);
+                    reals<1, 2>();
                     return true;
                 }
                 if (n_ >= 6) {
                     add(Row::kMark);
-                    reals(1, 4);
+                    reals<1, 4>();
                     put(integer(5));
                     return true;
                 }
@@ -715,7 +722,7 @@ bool RecordMaker::entityRow(Bytes f0) {
         case 'B':
             if (is(f0, "BL") && n_ >= 4) {
                 Record& r = add(Row::kBlock);
-                reals(1, 2);
+                reals<1, 2>();
                 text(r, field(3));
                 return true;
             }
@@ -732,7 +739,7 @@ bool RecordMaker::entityRow(Bytes f0) {
                     : f0[1] == 'e' ? Row::kSolidE
                     : f0[1] == 'o' ? Row::kSolidO
                                    : Row::kSolidG);
-                reals(1, 7);
+                reals<1, 7>();
                 put(integral ? integer(8) : real(8));
                 return true;
             }
@@ -785,6 +792,14 @@ void RecordMaker::solid() {
 
 namespace {
 
+// The number of bits set, without the processor's own count, which x86-64 need not have.
+int popcount64(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
 // Where the tokenizer stops, in the bytes of a text from a given start on, as bit masks of 64
 // bytes a word: line ends (CR, LF, and the end of the text), the first byte of every field and
 // the first byte after it, taking fields as runs of bytes that are no separator and no line end,
@@ -798,9 +813,11 @@ class LineMasks {
               detail::Array<std::uint64_t>& words)
         : first_(from / 64) {
         const std::size_t start = first_ * 64;
-        count_ = std::min((size + 1 - start + 63) / 64, words.capacity() / 4);
+        // And a word of each kind more, no stops in them, for windows that reach past the last.
+        count_ = std::min((size + 1 - start + 63) / 64, words.capacity() / 4 - 1);
         words.clear();
-        masks_ = words.extend(4 * count_);
+        masks_ = words.extend(4 * (count_ + 1));
+        std::fill(masks_ + 4 * count_, masks_ + 4 * (count_ + 1), 0);
         std::uint64_t carry = 0;  // the byte before the word belongs to a field
         for (std::size_t w = 0; w < count_; ++w) {
             const std::size_t base = start + 64 * w;
@@ -842,6 +859,11 @@ class LineMasks {
         }
         return to;
     }
+    // The 64 positions of that kind from `at` on, as the bits of a word, `at` the lowest.
+    std::uint64_t window(Kind kind, std::size_t at) const {
+        const std::size_t w = at / 64 - first_, shift = at % 64;
+        return (masks_[4 * w + kind] >> shift) | (masks_[4 * (w + 1) + kind] << (63 - shift) << 1);
+    }
     // Calls f(position) for each position of that kind in [from, to), in order; stops early when
     // f gives false.
     template <class F>
@@ -869,12 +891,47 @@ void detail::SplitLines(Batch& b, char* text, std::size_t size, std::size_t from
     b.text = text;
     b.splitTo = size;
     if (from >= size) return;  // a piece in which no line begins has no text at all
-    if (!b.fixed) b.masks.reserve(4 * ((size + 1 - from / 64 * 64 + 63) / 64));
+    if (!b.fixed) b.masks.reserve(4 * ((size + 1 - from / 64 * 64 + 63) / 64 + 1));
     const LineMasks masks(text, size, from, b.masks);
     Field fields[kMaxFields + 1];
     const char* const end = text + size;
     std::size_t at = from;
     while (at < size) {
+        // A line shorter than 64 bytes, the usual one, is split from one window of each mask,
+        // without branches on how many fields it has up to eight.
+        if (const std::uint64_t ends = masks.window(LineMasks::kEnds, at)) {
+            const auto length = static_cast<unsigned>(std::countr_zero(ends));
+            if (length == 0) {  // an empty line, as between the CR and the LF of a line end
+                ++at;
+                continue;
+            }
+            const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
+            if (!(masks.window(LineMasks::kSwitches, at) & inLine)) {
+                std::uint64_t starts = masks.window(LineMasks::kFieldStarts, at) & inLine;
+                std::uint64_t fieldEnds =
+                    masks.window(LineMasks::kFieldEnds, at) & ((inLine << 1) | 1);
+                const int count = popcount64(starts);
+                for (int i = 0; i < 8; ++i) {
+                    fields[i] = Field{static_cast<std::size_t>(std::countr_zero(starts)),
+                                      static_cast<std::size_t>(std::countr_zero(fieldEnds))};
+                    starts &= starts - 1;
+                    fieldEnds &= fieldEnds - 1;
+                }
+                for (int i = 8; i < count; ++i) {
+                    fields[i] = Field{static_cast<std::size_t>(std::countr_zero(starts)),
+                                      static_cast<std::size_t>(std::countr_zero(fieldEnds))};
+                    starts &= starts - 1;
+                    fieldEnds &= fieldEnds - 1;
+                }
+                int n = count;
+                const char last = text[at + length - 1];
+                if (n == 0 || last == ' ' || last == '\t') fields[n++] = Field{length, length};
+                if (!b.hasRoom(n)) break;
+                RecordMaker(b, text + at, fields, n).make();
+                at += length + 1;
+                continue;
+            }
+        }
         const std::size_t lineEnd = masks.next(LineMasks::kEnds, at, masks.limit() + 1);
         if (lineEnd > masks.limit()) break;  // past what the masks reach
         if (lineEnd > at) {
