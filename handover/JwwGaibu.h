@@ -427,7 +427,7 @@ class TJGdata {
     // only with the reader).
     auto readingFields();
     void applyBatch(const detail::Batch& b);
-    void applyRecord(const detail::Record& r, const double* values, const char* text);
+    void applyRecord(const detail::Record& r, const double* values, const char16_t* text);
     // Solids with the solid colour in force, for the reader and the appenders.
     void appendSolid(double x1, double y1, double x2, double y2);
     void appendSolid(double x1, double y1, double x2, double y2, double x3, double y3);

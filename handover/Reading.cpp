@@ -100,7 +100,8 @@ enum class Row : std::uint8_t {
     kSegment,
 };
 
-// One line that matched a row: its numbers are values[value...], its string text[text...].
+// One line that matched a row: its numbers are values[value...], its string, in UTF-16,
+// strings[text...].
 struct Record {
     std::uint32_t value;
     std::uint16_t count;  // N, the field count
@@ -127,6 +128,8 @@ class Array {
         data_ = std::move(bigger);
         capacity_ = n;
     }
+    // Gives back the last n elements.
+    void drop(std::size_t n) { size_ -= n; }
     // Room for n more elements at the end, for the caller to write.
     T* extend(std::size_t n) {
         if (size_ + n > capacity_) reserve(std::max(size_ + n, 2 * capacity_));
@@ -145,8 +148,9 @@ class Array {
 struct Batch {
     Array<Record> records;
     Array<double> values;
+    Array<char16_t> strings;     // the records' strings, decoded
     Array<std::uint64_t> masks;  // of the text being split, 64 bytes a word (LineMasks)
-    const char* text = nullptr;  // what the records' strings lie in
+    const char* text = nullptr;  // the text being split
     bool fixed = false;
     std::size_t splitTo = 0;  // of the text: where splitting stopped
     platform::TextPieces::Text piece;
@@ -154,6 +158,7 @@ struct Batch {
     void clear() {
         records.clear();
         values.clear();
+        strings.clear();
         text = nullptr;
         splitTo = 0;
         piece = {};
@@ -162,13 +167,16 @@ struct Batch {
     void reserveFor(std::size_t bytes) {
         records.reserve(bytes / 16);
         values.reserve(bytes / 4);
+        strings.reserve(bytes);
         masks.reserve(4 * (bytes / 64 + 3));
         fixed = true;
     }
-    // Room for one more record of a line with n fields: it has at most n + 1 values.
-    bool hasRoom(int n) const {
+    // Room for one more record of a line of `length` bytes with n fields: it has at most n + 1
+    // values, and a string of at most as many units as the line has bytes.
+    bool hasRoom(int n, std::size_t length) const {
         return !fixed || (records.size() < records.capacity() &&
-                          values.size() + static_cast<std::size_t>(n) + 1 <= values.capacity());
+                          values.size() + static_cast<std::size_t>(n) + 1 <= values.capacity() &&
+                          strings.size() + length <= strings.capacity());
     }
 };
 
@@ -467,9 +475,13 @@ class RecordMaker {
             *out++ = real(k);
     }
     // The record's string: `size` bytes at s, in the line.
+    // Decoded here, on the thread that splits, and not where the records are applied.
     void text(Record& r, const char* s, std::size_t size) {
-        r.text = static_cast<std::size_t>(s - b_.text);
-        r.textSize = size;
+        char16_t* const out = b_.strings.extend(size);  // no character takes more units than bytes
+        const std::size_t units = platform::utf8::DecodeTrusted(Bytes(s, size), out);
+        b_.strings.drop(size - units);
+        r.text = static_cast<std::size_t>(out - b_.strings.data());
+        r.textSize = units;
     }
     void text(Record& r, Bytes s) { text(r, s.data(), s.size()); }
     bool headerRow(Bytes f0);
@@ -926,7 +938,7 @@ void detail::SplitLines(Batch& b, char* text, std::size_t size, std::size_t from
                 int n = count;
                 const char last = text[at + length - 1];
                 if (n == 0 || last == ' ' || last == '\t') fields[n++] = Field{length, length};
-                if (!b.hasRoom(n)) break;
+                if (!b.hasRoom(n, length)) break;
                 RecordMaker(b, text + at, fields, n).make();
                 at += length + 1;
                 continue;
@@ -959,7 +971,7 @@ void detail::SplitLines(Batch& b, char* text, std::size_t size, std::size_t from
             } else {
                 splitLine(text + at, end, fields, count);
             }
-            if (!b.hasRoom(count)) break;
+            if (!b.hasRoom(count, lineEnd - at)) break;
             RecordMaker(b, text + at, fields, count).make();
         }
         at = lineEnd + 1;  // past the line end; a CR LF is a line end and an empty line
@@ -1227,11 +1239,9 @@ std::tuple<T...> copyOf(const std::tuple<T&...>& fields) {
     return fields;
 }
 
-// Text of the byte form as UTF-16, into `to`, which takes no more room than it needs.
-void assignText(std::u16string& to, const char* s, std::size_t n) {
-    const Bytes bytes(s, n);
-    to.resize(platform::utf8::DecodedLength(bytes));
-    platform::utf8::DecodeTrusted(bytes, to.data());
+// A record's string into `to`, which takes no more room than it needs.
+void assignText(std::u16string& to, const char16_t* s, std::size_t n) {
+    to.assign(s, n);
 }
 
 }  // namespace
@@ -1385,14 +1395,14 @@ void TJGdata::ParseTempLine(std::u16string_view s) {
 void TJGdata::applyBatch(const detail::Batch& b) {
     for (const Record& r : b.records) {
         if (applied_++ == appliedFailsAt_) throw std::bad_alloc();
-        applyRecord(r, b.values.data() + r.value, b.text + r.text);
+        applyRecord(r, b.values.data() + r.value, b.strings.data() + r.text);
     }
 }
 
 // The effect of one record. Entity records append to their lists and then take the attribute
 // bits and the picked-point number of the next entity back to 0; all but the line segment also
 // end polyline and dimension mode.
-void TJGdata::applyRecord(const detail::Record& r, const double* v, const char* text) {
+void TJGdata::applyRecord(const detail::Record& r, const double* v, const char16_t* text) {
     const int N = r.count;
     auto integer = [v](int k) { return static_cast<std::int32_t>(v[k]); };
     auto endEntity = [this] {

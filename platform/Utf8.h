@@ -324,18 +324,6 @@ inline std::size_t DecodeTrusted(std::string_view text, char16_t* out) {
     return static_cast<std::size_t>(d - out);
 }
 
-// The number of UTF-16 units that DecodeTrusted makes of the text: one per byte that starts a
-// character, and one more for each four-byte character.
-inline std::size_t DecodedLength(std::string_view text) {
-    std::size_t units = 0;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        units += (b & 0xC0) != 0x80;
-        units += b >= 0xF0;
-    }
-    return units;
-}
-
 // Copies UTF-8 to `out` (room for three times text.size() bytes) with each maximal ill-formed
 // subsequence replaced by the three bytes of U+FFFD, as DecodeOneLenient reads it. Returns the
 // bytes written.
