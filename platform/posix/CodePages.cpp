@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -340,8 +341,12 @@ std::size_t decodeToUtf8(Decoder* dec, std::string_view bytes, char* out) {
     if (!dec->asciiRuns) return static_cast<std::size_t>(iconvToUtf8(dec, bytes, d) - out);
     std::size_t i = 0;
     while (i < n) {
-        // A run of ASCII, which starts a character.
+        // A run of ASCII, which starts a character; looked for eight bytes at a time.
         std::size_t j = i;
+        for (std::uint64_t w; j + 8 <= n; j += 8) {
+            std::memcpy(&w, b + j, 8);
+            if (w & 0x8080808080808080ull) break;
+        }
         while (j < n && b[j] < 0x80)
             ++j;
         std::memcpy(d, b + i, j - i);
