@@ -3,8 +3,8 @@
 # files of the tests, and runs them for a bounded time, both with the format's dictionary
 # (fuzz/handover.dict):
 #   - two thirds of the time handover_fuzzer, which takes each input as the hand-over file. Its
-#     inputs may grow to 300 000 bytes at once (-len_control=0), past the reader's block
-#     boundaries at 64 KiB and 192 KiB; two seeds made here start it past the first.
+#     inputs may grow to 300 000 bytes at once (-len_control=0), past the boundaries of the
+#     reader's pieces at 128 KiB and 256 KiB; two seeds made here start it past the first.
 #   - the rest handover_fuzzer_tiled, which repeats each input to a file of 2 MiB, past the
 #     megabyte from which the reader works on threads of its own. An input takes it about a
 #     second, so it is seeded with one fixture per encoding only.
@@ -32,16 +32,16 @@ seeds=(tests examples)
 [ -d fuzz/regressions ] && seeds+=(fuzz/regressions)
 find "${seeds[@]}" -type f \( -name 'JWC_TEMP.TXT' -o -path '*/regressions/*' \) ! -name README |
     while read -r f; do cp "$f" "$corpus/$(seed_name "$f")"; done
-# Long seeds, a little past 64 KiB: the example's records repeated, and a line of 70 000
+# Long seeds, a little past 128 KiB: the example's records repeated, and a line of 140 000
 # characters. Much longer seeds slow every run down more than they add.
 example=examples/JWC_TEMP.TXT
 {
     cat "$example"
-    for _ in $(seq 170); do tail -c +4 "$example"; done  # without the byte-order mark
+    for _ in $(seq 340); do tail -c +4 "$example"; done  # without the byte-order mark
 } >"$corpus/seed-long-file"
 {
     printf 'ch 0 0 1 0 "'
-    head -c 70000 /dev/zero | tr '\0' 'x'
+    head -c 140000 /dev/zero | tr '\0' 'x'
     printf '\r\n0 0 10 0\r\n0 2 10 2\r\n'
 } >"$corpus/seed-long-line"
 # The tiled target's seeds: one hand-over file per encoding, and its own regressions.

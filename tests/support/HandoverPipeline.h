@@ -39,7 +39,7 @@ inline bool RunHandoverPipeline(std::string_view bytes, const std::filesystem::p
 }
 
 // The size that Tiled gives at least: past the megabyte from which a file is read on threads of
-// the reader's own, with its blocks of 64 KiB up to 1 MiB.
+// the reader's own, in pieces of 128 KiB.
 inline constexpr std::size_t kTiledSize = std::size_t{2} << 20;  // 2 MiB
 
 // The bytes repeated whole to at least kTiledSize. A byte-order mark at the start stays at the
