@@ -218,7 +218,19 @@ TEST_F(ReadTextLinesTest, FilesThatCannotBeReadDeliverNothing) {
         const FaultsInjected injected(faults);
         unreadable = read(file_, kUtf8);
     }
-    for (const ReadOutcome* r : {&missing, &folder, &unreadable}) {
+    // A file of several pieces that fails to read far past its first lines.
+    const std::u16string big = dir_.file(u"big.txt");
+    std::string bytes;
+    while (bytes.size() < 600000) bytes += "hq\r\n";
+    WriteBytes(PathOf(big), bytes);
+    ReadOutcome failsLate;
+    {
+        platform::FileFaults faults;
+        faults.failReadAt = 500000;
+        const FaultsInjected injected(faults);
+        failsLate = read(big, kUtf8);
+    }
+    for (const ReadOutcome* r : {&missing, &folder, &unreadable, &failsLate}) {
         EXPECT_FALSE(r->result.ok);
         EXPECT_TRUE(r->lines.empty());
     }
