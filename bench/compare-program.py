@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The whole program against mawk, as processes, side by side on the same generated files.
 
-    bench/compare-program.py [--build DIR] [--runs N] [--mb N] [--skip-scaling]
+    bench/compare-program.py [--build DIR] [--runs N] [--mb N] [--skip-scaling] [--earlier EXE]
 
 For each encoding of a generated drawing (UTF-8 with a byte-order mark, UTF-16LE with its mark,
 and Shift_JIS read through the ANSI code page of a Japanese locale), and on 1, 2 and all the
@@ -14,6 +14,9 @@ the median of the ratios of their wall times, with the medians of the times them
     its size, with threads and without (one processor);
   - the time per megabyte from 1 MB to 1 GB, and one line of 100 MB against 100 MB of lines;
   - the program on a typical file of 50 lines against an empty C++ program.
+
+With --earlier, another build of the program (an earlier version, say) runs in the same
+alternation and in the memory measurement, so that the two are compared under the same conditions.
 
 DIR is a Release build with -DJWW_BUILD_BENCH=ON (default build/bench-release, configured and
 built here when missing). The generated files are kept in DIR/bench-data.
@@ -117,29 +120,36 @@ def cpu_sets():
     return sets
 
 
-def side_by_side(folder, files, runs):
+def side_by_side(folder, earlier, files, runs):
     print(f"The program against mawk, {runs} runs each, alternating (medians):")
-    print(f"  {'file':24} {'processors':12} {'program':>9} {'mawk':>9} {'ratio':>7}")
+    extra = f" {'earlier':>9} {'ratio':>7}" if earlier else ""
+    print(f"  {'file':24} {'processors':12} {'program':>9} {'mawk':>9} {'ratio':>7}{extra}")
     for label, path, env in files:
         for cores, cpus in cpu_sets():
-            ratios, ours, theirs = [], [], []
+            ours, theirs, before = [], [], []
             for _ in range(runs):
-                wall, _ = folder.run(path, cpus, env)
-                base, _ = timed(["taskset", "-c", cpus, "mawk", "{n+=NF} END{print n}", path])
-                ours.append(wall)
-                theirs.append(base)
-                ratios.append(wall / base)
-            print(f"  {label:24} {cores:12} {statistics.median(ours):8.3f}s "
-                  f"{statistics.median(theirs):8.3f}s {statistics.median(ratios):7.2f}")
+                ours.append(folder.run(path, cpus, env)[0])
+                theirs.append(timed(["taskset", "-c", cpus, "mawk", "{n+=NF} END{print n}",
+                                     path])[0])
+                if earlier:
+                    before.append(earlier.run(path, cpus, env)[0])
+            ratio = statistics.median(a / b for a, b in zip(ours, theirs))
+            line = (f"  {label:24} {cores:12} {statistics.median(ours):8.3f}s "
+                    f"{statistics.median(theirs):8.3f}s {ratio:7.2f}")
+            if earlier:
+                line += (f" {statistics.median(before):8.3f}s "
+                         f"{statistics.median(a / b for a, b in zip(before, theirs)):7.2f}")
+            print(line)
 
 
-def memory(folder, files):
-    print("Peak memory of the program (the most of three runs):")
-    for label, path, env in files:
-        size = os.path.getsize(path)
-        peak = max(folder.run(path, "0-" + str(os.cpu_count() - 1), env)[1] for _ in range(3))
-        print(f"  {label:24} {peak / 2**20:7.1f} MiB = {peak / size:.2f} x the file "
-              f"({size / 2**20:.1f} MiB)")
+def memory(folders, files):
+    print("Peak memory (the most of three runs):")
+    for name, folder in folders:
+        for label, path, env in files:
+            size = os.path.getsize(path)
+            peak = max(folder.run(path, "0-" + str(os.cpu_count() - 1), env)[1] for _ in range(3))
+            print(f"  {name:8} {label:24} {peak / 2**20:7.1f} MiB = {peak / size:.2f} x the file "
+                  f"({size / 2**20:.1f} MiB)")
 
 
 def address_space(folder, path):
@@ -200,6 +210,7 @@ def main():
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--mb", type=int, default=100)
     parser.add_argument("--skip-scaling", action="store_true")
+    parser.add_argument("--earlier", help="another build of CentreLine to run alongside")
     args = parser.parse_args()
     build(args.build)
     data = os.path.join(args.build, "bench-data")
@@ -217,8 +228,9 @@ def main():
     else:
         print("no Shift_JIS locale could be made (localedef, package locales): skipped")
     folder = Folder(os.path.join(args.build, "app", "CentreLine"), os.path.join(data, "run"))
-    side_by_side(folder, files, args.runs)
-    memory(folder, files)
+    earlier = Folder(args.earlier, os.path.join(data, "run-earlier")) if args.earlier else None
+    side_by_side(folder, earlier, files, args.runs)
+    memory([("program", folder)] + ([("earlier", earlier)] if earlier else []), files)
     address_space(folder, files[0][1])
     if not args.skip_scaling:
         scaling(args.build, data, folder, args.runs)
