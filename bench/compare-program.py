@@ -12,7 +12,8 @@ the median of the ratios of their wall times, with the medians of the times them
   - the peak memory of the program on each file, against the file's size;
   - whether the program reads the UTF-8 file whole under an address-space limit of three times
     its size, with threads and without (one processor);
-  - the time per megabyte from 1 MB to 1 GB, and one line of 100 MB against 100 MB of lines;
+  - the time per megabyte from 1 MB to 1 GB, and two kinds of one line of 100 MB against 100 MB
+    of lines;
   - the program on a typical file of 50 lines against an empty C++ program.
 
 With --earlier, another build of the program (an earlier version, say) runs in the same
@@ -177,16 +178,25 @@ def scaling(build_dir, data, folder, runs):
         print(f"  {mb:5} MB  {wall:7.3f} s  {1000 * wall / mb:6.2f} ms/MB")
         if mb == 1000:
             os.remove(path)
-    # One line of 100 MB: the drawing's lines joined by blanks.
+    # One line of 100 MB, two ways: the drawing's lines joined by blanks, so that the line is
+    # the file-name record of the header and its text is the whole rest of the file (kept whole,
+    # in UTF-16: 200 MB); and the same without the header's first line, a line of some 20 million
+    # fields of which a record takes at most 400.
     lines = generate(build_dir, data, "utf8-100.txt", ["--mb", "100"])
-    one = os.path.join(data, "one-line-100.txt")
-    if not os.path.exists(one):
-        with open(lines, "rb") as src, open(one, "wb") as dst:
-            dst.write(src.read().replace(b"\r\n", b" "))
-    for label, path in (("100 MB of lines", lines), ("one line of 100 MB", one)):
+    one_text = os.path.join(data, "one-line-text-100.txt")
+    one_fields = os.path.join(data, "one-line-fields-100.txt")
+    if not os.path.exists(one_text) or not os.path.exists(one_fields):
+        with open(lines, "rb") as src:
+            body = src.read()
+        with open(one_text, "wb") as dst:
+            dst.write(body.replace(b"\r\n", b" "))
+        with open(one_fields, "wb") as dst:
+            dst.write(b"\xef\xbb\xbf" + body[body.index(b"\r\n") + 2:].replace(b"\r\n", b" "))
+    for label, path in (("100 MB of lines", lines), ("one line, a 100 MB text", one_text),
+                        ("one line of fields", one_fields)):
         for cores, cpus in cpu_sets()[:1] + cpu_sets()[-1:]:
             wall = statistics.median(folder.run(path, cpus)[0] for _ in range(runs))
-            print(f"  {label:20} {cores:10} {wall:7.3f} s")
+            print(f"  {label:24} {cores:10} {wall:7.3f} s")
 
 
 def start_up(build_dir, data, folder, runs):

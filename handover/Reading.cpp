@@ -124,6 +124,8 @@ class Array {
     void reserve(std::size_t n) {
         if (n <= capacity_) return;
         std::unique_ptr<T[]> bigger(new T[n]);
+        if (n * sizeof(T) >= detail::kLargePagesFrom)
+            platform::AdviseLargePages(bigger.get(), n * sizeof(T));
         if (size_) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(T));
         data_ = std::move(bigger);
         capacity_ = n;
@@ -1423,12 +1425,9 @@ void TJGdata::applyRecord(const detail::Record& r, const double* v, const char16
         w_CrvFl = false;
     };
     switch (r.row) {
-        case Row::kFile: {
-            std::u16string f0;
-            assignText(f0, text, r.textSize);
-            ZumenFile = TextFrom(f0, 5);
+        case Row::kFile:
+            ZumenFile = TextFrom(std::u16string_view(text, r.textSize), 5);
             return;
-        }
         case Row::kHk:
             Jikukaku = v[0];
             return;

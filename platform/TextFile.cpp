@@ -9,6 +9,7 @@
 
 #include "Backend.h"
 #include "FileSystem.h"
+#include "Machine.h"
 #include "Utf8.h"
 
 namespace {
@@ -52,19 +53,27 @@ struct Units {
     }
     // The byte offset of the first unit in [from, to) that ends a line (or is a NUL when `nul`);
     // `to` when there is none.
+    // Eight bytes at a time are passed over while none of their units is below 14, as no line end
+    // and no NUL is: one line may be the whole file.
     std::size_t find(std::size_t from, std::size_t to, bool nul) const {
         const unsigned char* b = bytes();
-        if (unit == 1) {
-            for (std::size_t i = from; i < to; ++i) {
-                const unsigned char c = b[i];
-                if (c <= u'\r' && (c == u'\n' || c == u'\r' || (nul && c == 0))) return i;
-            }
-            return to;
+        auto stops = [nul](char16_t c) { return c <= u'\r' && (isLineEnd(c) || (nul && c == 0)); };
+        const std::uint64_t ones = unit == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
+        const std::uint64_t tops = ones << (8 * unit - 1);
+        std::size_t i = from;
+        for (; i + 8 <= to; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            // Each two-byte place of the word holds a unit as the machine reads it.
+            if (unit == 2 && bigEndian != (std::endian::native == std::endian::big))
+                w = ((w & 0x00FF00FF00FF00FFull) << 8) | ((w >> 8) & 0x00FF00FF00FF00FFull);
+            // A unit below 14 sets the top bit of its own place (and perhaps of later ones).
+            if (((w - 14 * ones) & ~w & tops) == 0) continue;
+            for (std::size_t j = i; j < i + 8; j += unit)
+                if (stops(at(j))) return j;
         }
-        for (std::size_t i = from; i + 2 <= to; i += 2) {
-            const char16_t c = at(i);
-            if (c <= u'\r' && (isLineEnd(c) || (nul && c == 0))) return i;
-        }
+        for (; i + unit <= to; i += unit)
+            if (stops(at(i))) return i;
         return to;
     }
     // The byte offset just past the last line end in [from, to); `from` when there is none. A CR
@@ -134,8 +143,11 @@ void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
 constexpr std::size_t kPage = 4096;
 
 char* allocateBuffer(std::size_t bytes) {
-    return static_cast<char*>(
-        ::operator new[](bytes + kPage + TextPieces::kTextRoom, std::align_val_t{kPage}));
+    const std::size_t size = bytes + kPage + TextPieces::kTextRoom;
+    void* p = ::operator new[](size, std::align_val_t{kPage});
+    // The buffer of a long line: large pages, where the system has them, are faulted in faster.
+    if (size >= (std::size_t{4} << 20)) AdviseLargePages(p, size);
+    return static_cast<char*>(p);
 }
 
 void TextPieces::Reader::Release::operator()(char* p) const {

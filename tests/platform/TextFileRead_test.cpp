@@ -254,13 +254,12 @@ TEST_F(ReadTextLinesTest, BinaryGarbageWithoutMarkIsReadLeniently) {
     }
 }
 
-// The reader decodes about a megabyte at a time. Whatever falls on such a boundary, a CR LF pair
-// or a character of several bytes, must read as if the file were decoded whole. Each file puts
+// The file is read in pieces of 128 KiB after the byte-order mark. Whatever falls on such a
+// boundary, a CR LF pair or a character of several bytes, must read as if the file were read whole. Each file puts
 // a short pattern at the boundary, shifted by one unit more each time, so every phase of the
 // pattern meets the boundary once.
 TEST_F(ReadTextLinesTest, ChunkBoundariesSplitNoLineEndAndNoCharacter) {
-    // The file is read in blocks, the first of 64 KiB after the byte-order mark.
-    constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+    constexpr std::size_t kBlockBytes = platform::TextPieces::kPieceBytes;
     struct Piece {
         std::u16string text;
         std::u16string end;
@@ -352,15 +351,29 @@ TEST_F(ReadTextLinesTest, LargeFileReadsLikeAPlainSplit) {
     ExpectSameLines(r.lines, want);
 }
 
+// One line over many pieces, with TABs (bytes below the line ends' that end nothing) on both
+// sides of every line end the reader looks for, in each encoding.
 TEST_F(ReadTextLinesTest, SingleLineLongerThanManyChunks) {
-    std::u16string line(10'000'000, u'x');
-    for (std::size_t i = 0; i < line.size(); i += 999'999)
+    std::u16string line(3'000'000, u'x');
+    for (std::size_t i = 0; i < line.size(); i += 99'999)
         line[i] = u'日';
-    const ReadOutcome r = readBytes(kBom8 + U8(line) + "\r\nlast");
-    EXPECT_TRUE(r.result.ok);
-    ASSERT_EQ(r.lines.size(), 2u);
-    EXPECT_TRUE(r.lines[0] == line);  // not EXPECT_EQ: a failure would print ten million characters
-    EXPECT_EQ(r.lines[1], u"last");
+    for (std::size_t i = 5; i < line.size(); i += 7)
+        line[i] = u'\t';
+    const std::u16string text = line + u"\r\n\tlast";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } forms[] = {{"UTF-8", kBom8 + U8(text)},
+                 {"UTF-16 LE", kBomLE + Utf16Bytes(text, false)},
+                 {"UTF-16 BE", kBomBE + Utf16Bytes(text, true)}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const ReadOutcome r = readBytes(form.bytes);
+        EXPECT_TRUE(r.result.ok);
+        ASSERT_EQ(r.lines.size(), 2u);
+        EXPECT_TRUE(r.lines[0] == line);  // not EXPECT_EQ: a failure would print the whole line
+        EXPECT_EQ(r.lines[1], u"\tlast");
+    }
 }
 
 TEST(DecodeCodePage, ReplacesWhatTheCodePageCannotRead) {
