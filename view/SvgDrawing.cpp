@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "SvgBuffer.h"
+#include "platform/Machine.h"
 
 namespace JwwView {
 
@@ -43,7 +44,7 @@ constexpr std::uint32_t kCaptionColour = 0x333333;
 constexpr std::size_t kChunkEntries = 1 << 15;   // extent and placement passes
 constexpr std::size_t kPieceEntities = 1 << 14;  // formatting pass
 constexpr std::size_t kThreadedFrom = 1 << 16;   // entities; fewer are drawn on one thread
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 16;
 constexpr int kLayers = 256;
 constexpr std::uint16_t kNoLayer = 0xFFFF;
 
@@ -451,8 +452,7 @@ void RunChunks(std::size_t count, unsigned threads, F&& f) {
 unsigned ThreadsFor(std::size_t entities, unsigned asked) {
     if (asked > 0) return asked;
     if (entities < kThreadedFrom) return 1;
-    const unsigned hw = std::thread::hardware_concurrency();
-    return std::max(1u, std::min(hw == 0 ? 2u : hw, kMostThreads));
+    return std::min(platform::UsableProcessors(), kMostThreads);
 }
 
 // ---- One state sorted by layer -----------------------------------------------------------------
@@ -1205,6 +1205,8 @@ class Parts {
         for (std::size_t i = 0; i < parts_.size(); ++i)
             at[i + 1] = at[i] + parts_[i].size;
         std::unique_ptr<char[]> doc(new char[at.back()]);
+        // A large document is faulted in faster in large pages, where the system has them.
+        if (at.back() >= (std::size_t{4} << 20)) platform::AdviseLargePages(doc.get(), at.back());
         const char* markup = text.view().data();
         RunChunks(parts_.size(), threads, [&](std::size_t i) {
             const Part& p = parts_[i];
