@@ -139,6 +139,19 @@ inline void Widen16(const unsigned char* s, char16_t* d) {
         d[k] = block[k];
 }
 
+// Widens the ASCII at s, 16 bytes at a time, as long as 16 bytes of it remain before `end`.
+inline void WidenAsciiBlocks(const unsigned char*& s, const unsigned char* end, char16_t*& d) {
+    while (end - s >= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + 8, 8);
+        if ((a | b) & detail::kHighBits) return;
+        Widen16(s, d);
+        s += 16;
+        d += 16;
+    }
+}
+
 // Decodes UTF-8 into `out`, which must have room for text.size() units (no character takes more
 // units than bytes). Each maximal ill-formed subsequence becomes one U+FFFD. Returns the units
 // written.
@@ -149,15 +162,7 @@ inline std::size_t DecodeLenient(std::string_view text, char16_t* out) {
     char16_t* d = out;
     for (;;) {
         // A run of ASCII, widened 16 bytes at a time, then byte by byte up to the next other byte.
-        while (end - s >= 16) {
-            std::uint64_t a, b;
-            std::memcpy(&a, s, 8);
-            std::memcpy(&b, s + 8, 8);
-            if ((a | b) & kHighBits) break;
-            Widen16(s, d);
-            s += 16;
-            d += 16;
-        }
+        WidenAsciiBlocks(s, end, d);
         while (s < end && *s < 0x80)
             *d++ = *s++;
         if (s == end) break;
@@ -293,15 +298,7 @@ inline std::size_t DecodeTrusted(std::string_view text, char16_t* out) {
     const auto* end = s + text.size();
     char16_t* d = out;
     while (s < end) {
-        while (end - s >= 16) {
-            std::uint64_t a, b;
-            std::memcpy(&a, s, 8);
-            std::memcpy(&b, s + 8, 8);
-            if ((a | b) & kHighBits) break;
-            Widen16(s, d);
-            s += 16;
-            d += 16;
-        }
+        WidenAsciiBlocks(s, end, d);
         if (s == end) break;
         const unsigned char c = *s;
         if (c < 0x80) {
