@@ -140,8 +140,8 @@ TEST_F(ReadingFile, BadInputIsReadWithoutHarm) {
     EXPECT_EQ(g->LGrpScale[15], 2.0);
 }
 
-// A drawing of several megabytes is read in blocks on threads of their own. Whatever falls on
-// the blocks' edges, and lines longer than a block, must read as when each line is parsed in
+// A drawing of several megabytes is read in pieces on threads of their own. Whatever falls on
+// the pieces' edges, and lines longer than a piece, must read as when each line is parsed in
 // turn, with threads and without.
 class LargeFile : public ReadingFile {
   protected:

@@ -189,12 +189,14 @@ TEST_F(ReadTextLinesTest, UndecodableTextDeliversNothing) {
                                           "a\n"},
         {"fault after a NUL", kBom8 + std::string("ok\n\0\xFF", 5)},
         {"fault after a long ASCII run", kBom8 + std::string(4099, 'x') + "\xC3("},
-        // The file is checked in blocks, the first of 64 KiB: a character that the first block's
-        // end cuts is checked with the next block.
-        {"broken character across a block's end",
-         kBom8 + std::string((std::size_t{1} << 16) - 1, 'x') + "\xE4\x61\x62"},
-        {"character cut by the end after a block",
-         kBom8 + std::string(std::size_t{1} << 16, 'x') + "\xE4\xB8"},
+        // The file is read in pieces of 128 KiB, a piece's last line running on into the next:
+        // a broken character where a piece's stretch ends is checked all the same.
+        {"broken character across a piece's end",
+         kBom8 + std::string(platform::TextPieces::kPieceBytes - 1, 'x') + "\xE4\x61\x62"},
+        {"character cut by the end after a piece",
+         kBom8 + std::string(platform::TextPieces::kPieceBytes, 'x') + "\xE4\xB8"},
+        {"broken character in a later piece's own line",
+         kBom8 + std::string(platform::TextPieces::kPieceBytes + 10, 'x') + "\nok\xE4\x61"},
         {"UTF-16 LE with an odd byte count", kBomLE + "a\0b"s},
         {"UTF-16 BE with an odd byte count", kBomBE + "\0a\0"s},
     };
@@ -259,7 +261,7 @@ TEST_F(ReadTextLinesTest, BinaryGarbageWithoutMarkIsReadLeniently) {
 // a short pattern at the boundary, shifted by one unit more each time, so every phase of the
 // pattern meets the boundary once.
 TEST_F(ReadTextLinesTest, ChunkBoundariesSplitNoLineEndAndNoCharacter) {
-    constexpr std::size_t kBlockBytes = platform::TextPieces::kPieceBytes;
+    constexpr std::size_t kPieceBytes = platform::TextPieces::kPieceBytes;
     struct Piece {
         std::u16string text;
         std::u16string end;
@@ -294,12 +296,12 @@ TEST_F(ReadTextLinesTest, ChunkBoundariesSplitNoLineEndAndNoCharacter) {
         for (const Piece& p : *form.pattern)
             once += form.encode(p.text, &p) + form.encode(p.end, nullptr);
         const std::size_t period = once.size() / form.unitBytes;
-        const std::size_t blockUnits = kBlockBytes / form.unitBytes;
-        const std::string longestFiller = form.encode(std::u16string(blockUnits, u'x'), nullptr);
+        const std::size_t pieceUnits = kPieceBytes / form.unitBytes;
+        const std::string longestFiller = form.encode(std::u16string(pieceUnits, u'x'), nullptr);
         for (std::size_t shift = 0; shift < period; ++shift) {
             SCOPED_TRACE(std::string(form.name) + ", shift " + std::to_string(shift));
             // A filler line that ends a little before the boundary, then the pattern across it.
-            const std::size_t fillerUnits = blockUnits - 4 * period + shift;
+            const std::size_t fillerUnits = pieceUnits - 4 * period + shift;
             std::string bytes = form.mark + longestFiller.substr(0, fillerUnits * form.unitBytes) +
                                 form.encode(u"\n", nullptr);
             Lines want = {std::u16string(fillerUnits, u'x')};
