@@ -27,9 +27,6 @@ class GrowthHints {
     ~GrowthHints() = default;
 };
 
-// Storage of this many bytes or more is asked to be backed by large pages.
-inline constexpr std::size_t kLargePagesFrom = std::size_t{4} << 20;
-
 }  // namespace detail
 
 // Larger storage for a list that is to hold `length` elements: room for the larger of that,
@@ -47,8 +44,7 @@ template <class T>
     }
     // The fresh storage is advised before the elements are moved into it: their pages are the
     // first it touches.
-    const std::size_t bytes = bigger.capacity() * sizeof(T);
-    if (bytes >= detail::kLargePagesFrom) platform::AdviseLargePages(bigger.data(), bytes);
+    platform::AdviseLargePages(bigger.data(), bigger.capacity() * sizeof(T));
     bigger.insert(bigger.end(), std::make_move_iterator(list.begin()),
                   std::make_move_iterator(list.end()));
     list.swap(bigger);

@@ -124,8 +124,7 @@ class Array {
     void reserve(std::size_t n) {
         if (n <= capacity_) return;
         std::unique_ptr<T[]> bigger(new T[n]);
-        if (n * sizeof(T) >= detail::kLargePagesFrom)
-            platform::AdviseLargePages(bigger.get(), n * sizeof(T));
+        platform::AdviseLargePages(bigger.get(), n * sizeof(T));
         if (size_) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(T));
         data_ = std::move(bigger);
         capacity_ = n;
@@ -1122,7 +1121,7 @@ class ReadingHints final : public detail::GrowthHints {
 
     void filling(void* storage, std::size_t capacity, std::size_t used,
                  std::size_t expected) override {
-        if (!faulting_ || capacity < detail::kLargePagesFrom) return;
+        if (!faulting_ || capacity < platform::kLargePagesFrom) return;
         // The storage's pages up to `ahead` bytes past what is written are asked for, in steps
         // of `ahead`, and never past what the list is expected to hold.
         constexpr std::size_t kAhead = std::size_t{2} << 20;
@@ -1239,11 +1238,6 @@ void forEachList(G& g, F f) {
 template <class... T>
 std::tuple<T...> copyOf(const std::tuple<T&...>& fields) {
     return fields;
-}
-
-// A record's string into `to`, which takes no more room than it needs.
-void assignText(std::u16string& to, const char16_t* s, std::size_t n) {
-    to.assign(s, n);
 }
 
 }  // namespace
@@ -1466,13 +1460,13 @@ void TJGdata::applyRecord(const detail::Record& r, const double* v, const char16
             return;
         case Row::kLgn:
             if (w_LGrp >= 0 && static_cast<std::size_t>(w_LGrp) < LGrpName.size())
-                assignText(LGrpName[w_LGrp], text, r.textSize);
+                LGrpName[w_LGrp].assign(text, r.textSize);
             return;
         case Row::kLyn: {
             const std::int64_t at = std::int64_t{w_LGrp} * 16 + w_Lay;
             if (w_LGrp >= 0 && w_LGrp < 16 && w_Lay >= 0 && w_Lay < 16 &&
                 static_cast<std::size_t>(at) < LayName.size())
-                assignText(LayName[at], text, r.textSize);
+                LayName[at].assign(text, r.textSize);
             return;
         }
         case Row::kLg:
@@ -1498,7 +1492,7 @@ void TJGdata::applyRecord(const detail::Record& r, const double* v, const char16
             WidF = true;
             return;
         case Row::kFont:
-            assignText(w_Font, text, r.textSize);
+            w_Font.assign(text, r.textSize);
             if (CurFont.empty()) CurFont = w_Font;
             w_CrvFl = false;
             return;
@@ -1604,7 +1598,7 @@ void TJGdata::applyRecord(const detail::Record& r, const double* v, const char16
                 t->no = r.code;
             }
             fillTextFields(*t, v[0], v[1], v[2], v[3]);
-            assignText(t->st, text, r.textSize);
+            t->st.assign(text, r.textSize);
             endEntity();
             return;
         }
@@ -1631,7 +1625,7 @@ void TJGdata::applyRecord(const detail::Record& r, const double* v, const char16
             TJwwEntBlk& e = AppendEntity(EntBlk, EntBlkN, kBlock);
             e.px = v[0];
             e.py = v[1];
-            assignText(e.nam, text, r.textSize);
+            e.nam.assign(text, r.textSize);
             endEntity();
             return;
         }

@@ -8,7 +8,7 @@
 namespace platform {
 
 void AdviseLargePages(void* p, std::size_t bytes) {
-    if (p && bytes > 0) native::adviseLargePages(p, bytes);
+    if (p && bytes >= kLargePagesFrom) native::adviseLargePages(p, bytes);
 }
 
 void PrefaultForWriting(void* p, std::size_t bytes) {

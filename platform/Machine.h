@@ -9,8 +9,10 @@ namespace platform {
 
 // Asks the system to back [p, p + bytes), memory that is about to be written, with large pages
 // where it has them (2 MB instead of 4 KB on x86-64 Linux): one page fault then maps 512 times as
-// much, which makes the first writing of a large list several times faster. A hint only: it does
-// nothing where the system has no such request, and a refusal is ignored.
+// much, which makes the first writing of a large list several times faster. Storage smaller than
+// kLargePagesFrom is left as it is. A hint only: it does nothing where the system has no such
+// request, and a refusal is ignored.
+inline constexpr std::size_t kLargePagesFrom = std::size_t{4} << 20;
 void AdviseLargePages(void* p, std::size_t bytes);
 
 // Asks the system to map, in one request, the pages that lie wholly inside [p, p + bytes) and are

@@ -146,7 +146,7 @@ char* allocateBuffer(std::size_t bytes) {
     const std::size_t size = bytes + kPage + TextPieces::kTextRoom;
     void* p = ::operator new[](size, std::align_val_t{kPage});
     // The buffer of a long line: large pages, where the system has them, are faulted in faster.
-    if (size >= (std::size_t{4} << 20)) AdviseLargePages(p, size);
+    AdviseLargePages(p, size);
     return static_cast<char*>(p);
 }
 

@@ -1206,7 +1206,7 @@ class Parts {
             at[i + 1] = at[i] + parts_[i].size;
         std::unique_ptr<char[]> doc(new char[at.back()]);
         // A large document is faulted in faster in large pages, where the system has them.
-        if (at.back() >= (std::size_t{4} << 20)) platform::AdviseLargePages(doc.get(), at.back());
+        platform::AdviseLargePages(doc.get(), at.back());
         const char* markup = text.view().data();
         RunChunks(parts_.size(), threads, [&](std::size_t i) {
             const Part& p = parts_[i];
