@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <iterator>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Machine.h"
@@ -88,6 +90,16 @@ T& GrowByOne(std::vector<T>& list, std::int32_t& count, detail::GrowthHints* hin
     // The second test only matters when a caller has put the public count and list out of step.
     if (count % 1000 == 1 || list.size() < n) growTo(list, n);
     return list[n - 1];
+}
+
+// Sets an entity's string to s in storage of just its length, where it needs storage of its own:
+// assign() would take room for 14 units for any string of 8 to 13 (twice the room inside the
+// string), and a drawing's texts, fonts and block names are kept for as long as the drawing.
+inline void SetEntityText(std::u16string& to, std::u16string_view s) {
+    if (s.size() <= to.capacity())
+        to.assign(s);
+    else
+        to = std::u16string(s);
 }
 
 // A list after a reading: its length that of the rule for its count, the elements past the count

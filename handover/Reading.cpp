@@ -131,15 +131,19 @@ class Array {
     }
     // Gives back the last n elements.
     void drop(std::size_t n) { size_ -= n; }
-    // Room for n more elements at the end, for the caller to write.
-    T* extend(std::size_t n) {
-        if (size_ + n > capacity_) reserve(std::max(size_ + n, 2 * capacity_));
+    // Room for n more elements at the end, for the caller to write. Inline, as it is taken for
+    // every record and number, with the growing kept out of line.
+    [[gnu::always_inline]] T* extend(std::size_t n) {
+        if (size_ + n > capacity_) [[unlikely]]
+            grow(n);
         T* at = data_.get() + size_;
         size_ += n;
         return at;
     }
 
   private:
+    [[gnu::noinline]] void grow(std::size_t n) { reserve(std::max(size_ + n, 2 * capacity_)); }
+
     std::unique_ptr<T[]> data_;
     std::size_t size_ = 0, capacity_ = 0;
 };
@@ -1598,7 +1602,7 @@ void TJGdata::applyRecord(const detail::Record& r, const double* v, const char16
                 t->no = r.code;
             }
             fillTextFields(*t, v[0], v[1], v[2], v[3]);
-            t->st.assign(text, r.textSize);
+            SetEntityText(t->st, std::u16string_view(text, r.textSize));
             endEntity();
             return;
         }
@@ -1625,7 +1629,7 @@ void TJGdata::applyRecord(const detail::Record& r, const double* v, const char16
             TJwwEntBlk& e = AppendEntity(EntBlk, EntBlkN, kBlock);
             e.px = v[0];
             e.py = v[1];
-            e.nam.assign(text, r.textSize);
+            SetEntityText(e.nam, std::u16string_view(text, r.textSize));
             endEntity();
             return;
         }

@@ -180,7 +180,7 @@ void TJGdata::GetCurAttr(TJwwEntAttr& a) {
 void TJGdata::fillText(TJwwEntText& t, double x1, double y1, double x2, double y2,
                        std::u16string_view st) {
     fillTextFields(t, x1, y1, x2, y2);
-    t.st = st;
+    SetEntityText(t.st, st);
 }
 
 void TJGdata::fillTextFields(TJwwEntText& t, double x1, double y1, double x2, double y2) {
@@ -202,7 +202,7 @@ void TJGdata::fillTextFields(TJwwEntText& t, double x1, double y1, double x2, do
     t.y1 = y1;
     t.x2 = x2;
     t.y2 = y2;
-    t.fo = w_Font;
+    SetEntityText(t.fo, w_Font);
 }
 
 // Solids of two, three and four corners with the solid colour in force, for the reader and the

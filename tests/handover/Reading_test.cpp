@@ -613,6 +613,25 @@ TEST(Entities, PointsMarksAndBlocks) {
     EXPECT_EQ(g->EntBlk[0].att.Col, 3);
 }
 
+// A drawing keeps its texts, fonts and block names for as long as it is open: each string takes
+// the room that a copy of it made on its own takes, also at 8 to 13 units, which a plain
+// assignment would round up to 14. The appenders store theirs the same way.
+TEST(Entities, StringsTakeTheRoomOfTheirOwnCopy) {
+    auto g = Read({u"ch 0 0 1 0 \"eight ch", u"ch 0 0 1 0 \"thirteen unit", u"cs 0 0 1 0 \"a",
+                   u"ch 0 0 1 0 \"twenty units of text", u"BL 3 4 nine-name", u"cn$MS-Mincho"});
+    g->A_Text(0, 0, 0, 1, 0, u"appended0");
+    auto ownRoom = [](const std::u16string& s) { return std::u16string(s).capacity(); };
+    ASSERT_EQ(g->EntTextN, 5);
+    for (const TJwwEntText& t : g->EntText) {
+        EXPECT_EQ(t.st.capacity(), ownRoom(t.st));
+        EXPECT_EQ(t.fo.capacity(), ownRoom(t.fo));
+    }
+    EXPECT_EQ(g->EntText[1].st.size(), 13u);
+    EXPECT_EQ(g->EntText[4].fo, u"MS-Mincho");
+    ASSERT_EQ(g->EntBlkN, 1);
+    EXPECT_EQ(g->EntBlk[0].nam.capacity(), ownRoom(g->EntBlk[0].nam));
+}
+
 TEST(Entities, SolidsAreReducedWhenCornersCoincide) {
     struct Case {
         std::u16string_view line;
