@@ -7,7 +7,10 @@ For each encoding of a generated drawing (UTF-8 with a byte-order mark, UTF-16LE
 and Shift_JIS read through the ANSI code page of a Japanese locale), and on 1, 2 and all the
 processors this process may use (taskset), it runs the program as the host does, a fresh
 JWC_TEMP.TXT beside it, alternating with mawk '{n+=NF} END{print n}' on the same file, and prints
-the median of the ratios of their wall times, with the medians of the times themselves. Then:
+the median of the ratios of their wall times, with the medians of the times themselves and of the
+program's user and system time. A third process in the same alternation only writes as much fresh
+memory as the program's peak (bench/fresh_memory): its ratio to mawk is the part of a run that is
+the system's handing out of memory, which no reader that keeps its records avoids. Then:
 
   - the peak memory of the program on each file, against the file's size;
   - whether the program reads the UTF-8 file whole under an address-space limit of three times
@@ -40,13 +43,14 @@ def run(args, **kw):
 
 def build(build_dir):
     need = [os.path.join(build_dir, "app", "CentreLine"),
-            os.path.join(build_dir, "bench", "generate_handover")]
+            os.path.join(build_dir, "bench", "generate_handover"),
+            os.path.join(build_dir, "bench", "fresh_memory")]
     if all(os.path.exists(p) for p in need):
         return
     run(["cmake", "-S", ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
          "-DJWW_BUILD_BENCH=ON", "-DJWW_BUILD_TESTS=OFF"], stdout=subprocess.DEVNULL)
     run(["cmake", "--build", build_dir, "-j", str(os.cpu_count() or 2), "--target",
-         "CentreLine", "generate_handover"], stdout=subprocess.DEVNULL)
+         "CentreLine", "generate_handover", "fresh_memory"], stdout=subprocess.DEVNULL)
 
 
 def generate(build_dir, data, name, args):
@@ -72,7 +76,8 @@ def sjis_locale(data):
 
 
 def timed(args, env=None, limit_as=None):
-    """Wall time in seconds and peak memory in bytes of one process."""
+    """Wall time in seconds, peak memory in bytes, and user and system time in seconds of one
+    process."""
     def limits():
         if limit_as:
             resource.setrlimit(resource.RLIMIT_AS, (limit_as, limit_as))
@@ -82,7 +87,7 @@ def timed(args, env=None, limit_as=None):
     wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         raise RuntimeError(f"{args[0]} ended with status {status}")
-    return wall, usage.ru_maxrss * 1024
+    return wall, usage.ru_maxrss * 1024, usage.ru_utime, usage.ru_stime
 
 
 class Folder:
@@ -121,22 +126,30 @@ def cpu_sets():
     return sets
 
 
-def side_by_side(folder, earlier, files, runs):
+def side_by_side(folder, earlier, fresh, files, runs):
     print(f"The program against mawk, {runs} runs each, alternating (medians):")
+    print("  (user, system: the program's processor time; fresh memory: a process that only")
+    print("   writes as much fresh memory as the program's peak, against mawk)")
     extra = f" {'earlier':>9} {'ratio':>7}" if earlier else ""
-    print(f"  {'file':24} {'processors':12} {'program':>9} {'mawk':>9} {'ratio':>7}{extra}")
+    print(f"  {'file':24} {'processors':12} {'program':>9} {'mawk':>9} {'ratio':>7} "
+          f"{'user':>7} {'system':>7} {'fresh memory':>13}{extra}")
     for label, path, env in files:
         for cores, cpus in cpu_sets():
-            ours, theirs, before = [], [], []
+            ours, theirs, floor, before = [], [], [], []
             for _ in range(runs):
-                ours.append(folder.run(path, cpus, env)[0])
+                ours.append(folder.run(path, cpus, env))
                 theirs.append(timed(["taskset", "-c", cpus, "mawk", "{n+=NF} END{print n}",
                                      path])[0])
+                floor.append(timed(["taskset", "-c", cpus, fresh,
+                                    str(max(1, ours[-1][1] >> 20))])[0])
                 if earlier:
                     before.append(earlier.run(path, cpus, env)[0])
-            ratio = statistics.median(a / b for a, b in zip(ours, theirs))
-            line = (f"  {label:24} {cores:12} {statistics.median(ours):8.3f}s "
-                    f"{statistics.median(theirs):8.3f}s {ratio:7.2f}")
+            ratio = statistics.median(a[0] / b for a, b in zip(ours, theirs))
+            line = (f"  {label:24} {cores:12} {statistics.median(o[0] for o in ours):8.3f}s "
+                    f"{statistics.median(theirs):8.3f}s {ratio:7.2f} "
+                    f"{statistics.median(o[2] for o in ours):6.3f}s "
+                    f"{statistics.median(o[3] for o in ours):6.3f}s "
+                    f"{statistics.median(a / b for a, b in zip(floor, theirs)):13.2f}")
             if earlier:
                 line += (f" {statistics.median(before):8.3f}s "
                          f"{statistics.median(a / b for a, b in zip(before, theirs)):7.2f}")
@@ -239,7 +252,8 @@ def main():
         print("no Shift_JIS locale could be made (localedef, package locales): skipped")
     folder = Folder(os.path.join(args.build, "app", "CentreLine"), os.path.join(data, "run"))
     earlier = Folder(args.earlier, os.path.join(data, "run-earlier")) if args.earlier else None
-    side_by_side(folder, earlier, files, args.runs)
+    fresh = os.path.join(args.build, "bench", "fresh_memory")
+    side_by_side(folder, earlier, fresh, files, args.runs)
     memory([("program", folder)] + ([("earlier", earlier)] if earlier else []), files)
     address_space(folder, files[0][1])
     if not args.skip_scaling:
