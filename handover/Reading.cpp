@@ -914,6 +914,9 @@ void detail::SplitLines(Batch& b, char* text, std::size_t size, std::size_t from
     const char* const end = text + size;
     std::size_t at = from;
     while (at < size) {
+        // Lines that begin past what the masks reach are left to the caller; a window there would
+        // read past the masks.
+        if (at > masks.limit()) break;
         // A line shorter than 64 bytes, the usual one, is split from one window of each mask,
         // without branches on how many fields it has up to eight.
         if (const std::uint64_t ends = masks.window(LineMasks::kEnds, at)) {
