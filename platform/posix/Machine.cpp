@@ -12,16 +12,25 @@
 
 namespace platform::native {
 
-// MADV_HUGEPAGE marks the range for transparent huge pages, which a system set to "madvise" gives
-// only to ranges so marked; the pages wholly inside the range are the ones marked.
-void adviseLargePages(void* p, std::size_t bytes) {
-#if defined(MADV_HUGEPAGE)
+namespace {
+
+// Gives `advice` for the pages that lie wholly inside [p, p + bytes).
+[[maybe_unused]] void adviseWholePages(void* p, std::size_t bytes, int advice) {
     static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     if (page == 0 || page == static_cast<std::uintptr_t>(-1)) return;
     const auto begin = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t first = (begin + page - 1) / page * page;
     const std::uintptr_t last = (begin + bytes) / page * page;
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, advice);
+}
+
+}  // namespace
+
+// MADV_HUGEPAGE marks the range for transparent huge pages, which a system set to "madvise" gives
+// only to ranges so marked; the pages wholly inside the range are the ones marked.
+void adviseLargePages(void* p, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    adviseWholePages(p, bytes, MADV_HUGEPAGE);
 #else
     (void)p;
     (void)bytes;
@@ -32,12 +41,7 @@ void adviseLargePages(void* p, std::size_t bytes) {
 // them; older systems refuse it, which leaves the pages to be faulted in as they are written.
 void prefaultForWriting(void* p, std::size_t bytes) {
 #if defined(MADV_POPULATE_WRITE)
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    if (page == 0 || page == static_cast<std::uintptr_t>(-1)) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t first = (begin + page - 1) / page * page;
-    const std::uintptr_t last = (begin + bytes) / page * page;
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    adviseWholePages(p, bytes, MADV_POPULATE_WRITE);
 #else
     (void)p;
     (void)bytes;
