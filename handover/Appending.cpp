@@ -2,6 +2,7 @@
 // themselves, tested as the entity commands test them, so that the write-back can send them all:
 // an entity with a value that is not finite is not appended either.
 #include "AppendEntity.h"
+#include "EntityLists.h"
 #include "JwwGaibu.h"
 #include "Tolerance.h"
 #include "util/MyFunc.h"
@@ -279,57 +280,13 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
 // A four-point solid reduced to three points gets them too, like any solid appended.
 void TJGdata::giveAttributes(std::int32_t before, const TJwwEntAttr& at) {
     if (EntN == before || EntN <= 0 || static_cast<std::size_t>(EntN) > EntNo.size()) return;
-    const TJwwEntNo& en = EntNo[EntN - 1];
-    const std::int32_t i = en.no;
-    switch (en.yn) {
-        case kLine:
-            EntLine[i].att = at;
-            break;
-        case kCircle:
-            EntCirc[i].att = at;
-            break;
-        case kArc:
-            EntArc[i].att = at;
-            break;
-        case kText:
-            EntText[i].att = at;
-            break;
-        case kPoint:
-            EntPnt[i].att = at;
-            break;
-        case kMark:
-            EntMark[i].att = at;
-            break;
-        case kDim: {
-            TJwwEntDim& d = EntDim[i];
-            d.att = d.lin.att = d.txt.att = at;
-            if (d.txt.cn >= 1 && d.txt.cn <= 10) d.txt.att.Col = Mojisyu[d.txt.cn].MjsC;
-            break;
+    visitEntity(*this, EntNo[EntN - 1], [&](auto kind, auto& e) {
+        e.att = at;
+        if constexpr (kind == kDim) {
+            e.lin.att = e.txt.att = at;
+            if (e.txt.cn >= 1 && e.txt.cn <= 10) e.txt.att.Col = Mojisyu[e.txt.cn].MjsC;
         }
-        case kSolid2:
-            EntSld2[i].att = at;
-            break;
-        case kSolid3:
-            EntSld3[i].att = at;
-            break;
-        case kSolid4:
-            EntSld4[i].att = at;
-            break;
-        case kSolidC:
-            EntSldC[i].att = at;
-            break;
-        case kSolidE:
-            EntSldE[i].att = at;
-            break;
-        case kSolidO:
-            EntSldO[i].att = at;
-            break;
-        case kSolidG:
-            EntSldG[i].att = at;
-            break;
-        default:
-            break;
-    }
+    });
 }
 
 void TJGdata::A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) {

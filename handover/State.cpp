@@ -1,5 +1,6 @@
 // The hand-over state: initial values, release, and how entities enter the entity order.
 #include "AppendEntity.h"
+#include "EntityLists.h"
 #include "Growth.h"
 #include "JwwGaibu.h"
 
@@ -71,42 +72,14 @@ void TJGdata::DataInit() {
     LayStat.assign(256, 0);
     LayName.assign(256, std::u16string());
 
-    EntN = 0;
-    EntNo.clear();
-    EntLineN = 0;
-    EntLine.clear();
+    forEachList(*this, [](auto& list, std::int32_t& count) {
+        list.clear();
+        count = 0;
+    });
     EntSunLine = TJwwEntLine{};
     EntSunLine.att.Col = 1;
     EntSunLine.att.Ltp = 1;
     EntSunLine.x2 = 1.0;
-    EntCircN = 0;
-    EntCirc.clear();
-    EntArcN = 0;
-    EntArc.clear();
-    EntTextN = 0;
-    EntText.clear();
-    EntPntN = 0;
-    EntPnt.clear();
-    EntMarkN = 0;
-    EntMark.clear();
-    EntDimN = 0;
-    EntDim.clear();
-    EntBlkN = 0;
-    EntBlk.clear();
-    EntSld2N = 0;
-    EntSld2.clear();
-    EntSld3N = 0;
-    EntSld3.clear();
-    EntSld4N = 0;
-    EntSld4.clear();
-    EntSldCN = 0;
-    EntSldC.clear();
-    EntSldEN = 0;
-    EntSldE.clear();
-    EntSldON = 0;
-    EntSldO.clear();
-    EntSldGN = 0;
-    EntSldG.clear();
 
     t_MemN = 0;
     t_Mem.clear();
@@ -131,26 +104,12 @@ void TJGdata::DataFree() {
     release(LayStat);
     release(LayName);
     release(IPoints);
-    release(EntNo);
-    release(EntLine);
-    release(EntCirc);
-    release(EntArc);
-    release(EntText);
-    release(EntPnt);
-    release(EntMark);
-    release(EntDim);
-    release(EntBlk);
-    release(EntSld2);
-    release(EntSld3);
-    release(EntSld4);
-    release(EntSldC);
-    release(EntSldE);
-    release(EntSldO);
-    release(EntSldG);
+    forEachList(*this, [](auto& list, std::int32_t& count) {
+        release(list);
+        count = 0;
+    });
     release(t_Mem);
     release(t_PLine);
-    EntN = EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
-    EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
     t_MemN = t_PLineN = IPointN = 0;
 }
 

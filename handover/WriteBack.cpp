@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "EntityLists.h"
 #include "JwwGaibu.h"
 #include "util/MyFunc.h"
 
@@ -22,6 +23,10 @@ template <class T>
 bool validIndex(const std::vector<T>& list, std::int32_t count, std::int32_t i) {
     return i >= 0 && i < count && static_cast<std::size_t>(i) < list.size();
 }
+
+// Always false: a static_assert on it fails only where a kind without a sender is instantiated.
+template <class K>
+constexpr bool kNoSender = false;
 
 }  // namespace
 
@@ -228,56 +233,44 @@ void TJGdata::S_EntSolidG(std::int32_t i, std::int32_t a1, std::int32_t a2, std:
 }
 
 // Writes the entity of one entry of the entity order; segments as plain segments. Block
-// insertions, unknown kinds and indices outside their list write nothing.
+// insertions, unknown kinds and indices outside their list write nothing. A kind without a
+// sender here does not compile.
 void TJGdata::sendEntity(const TJwwEntNo& en, const Overrides& o) {
     const std::int32_t i = en.no;
-    switch (en.yn) {
-        case kLine:
-            if (validIndex(EntLine, EntLineN, i)) S_EntLine(i, o.a1, o.a2, o.a3, o.a4, o.a5);
-            break;
-        case kCircle:
-            if (validIndex(EntCirc, EntCircN, i)) S_EntCircle(i, o.a1, o.a2, o.a3, o.a4, o.a5);
-            break;
-        case kArc:
-            if (validIndex(EntArc, EntArcN, i)) S_EntArc(i, o.a1, o.a2, o.a3, o.a4, o.a5);
-            break;
-        case kText:
-            if (validIndex(EntText, EntTextN, i)) S_EntText(i, o.a1, o.a2, o.a6, o.a7);
-            break;
-        case kPoint:
-            if (validIndex(EntPnt, EntPntN, i)) S_EntTen(i, o.a1, o.a2, o.a3, o.a5);
-            break;
-        case kMark:
-            if (validIndex(EntMark, EntMarkN, i)) S_EntMark(i, o.a1, o.a2, o.a3, o.a5);
-            break;
-        case kDim:
-            if (validIndex(EntDim, EntDimN, i))
-                S_EntDim(i, o.a1, o.a2, o.a3, o.a4, o.a5, o.a6, o.a7);
-            break;
-        case kSolid2:
-            if (validIndex(EntSld2, EntSld2N, i)) S_EntSolid2(i, o.a1, o.a2, o.a3, o.a8, o.a5);
-            break;
-        case kSolid3:
-            if (validIndex(EntSld3, EntSld3N, i)) S_EntSolid3(i, o.a1, o.a2, o.a3, o.a8);
-            break;
-        case kSolid4:
-            if (validIndex(EntSld4, EntSld4N, i)) S_EntSolid4(i, o.a1, o.a2, o.a3, o.a8);
-            break;
-        case kSolidC:
-            if (validIndex(EntSldC, EntSldCN, i)) S_EntSolidC(i, o.a1, o.a2, o.a3, o.a8);
-            break;
-        case kSolidE:
-            if (validIndex(EntSldE, EntSldEN, i)) S_EntSolidD(i, o.a1, o.a2, o.a3, o.a8, o.a5);
-            break;
-        case kSolidO:
-            if (validIndex(EntSldO, EntSldON, i)) S_EntSolidO(i, o.a1, o.a2, o.a3, o.a8);
-            break;
-        case kSolidG:
-            if (validIndex(EntSldG, EntSldGN, i)) S_EntSolidG(i, o.a1, o.a2, o.a3, o.a8);
-            break;
-        default:
-            break;  // block insertions have no command
-    }
+    visitEntity(*this, en, [&](auto kind, const auto&) {
+        if constexpr (kind == kLine)
+            S_EntLine(i, o.a1, o.a2, o.a3, o.a4, o.a5);
+        else if constexpr (kind == kCircle)
+            S_EntCircle(i, o.a1, o.a2, o.a3, o.a4, o.a5);
+        else if constexpr (kind == kArc)
+            S_EntArc(i, o.a1, o.a2, o.a3, o.a4, o.a5);
+        else if constexpr (kind == kText)
+            S_EntText(i, o.a1, o.a2, o.a6, o.a7);
+        else if constexpr (kind == kPoint)
+            S_EntTen(i, o.a1, o.a2, o.a3, o.a5);
+        else if constexpr (kind == kMark)
+            S_EntMark(i, o.a1, o.a2, o.a3, o.a5);
+        else if constexpr (kind == kDim)
+            S_EntDim(i, o.a1, o.a2, o.a3, o.a4, o.a5, o.a6, o.a7);
+        else if constexpr (kind == kBlock)
+            return;  // block insertions have no command
+        else if constexpr (kind == kSolid2)
+            S_EntSolid2(i, o.a1, o.a2, o.a3, o.a8, o.a5);
+        else if constexpr (kind == kSolid3)
+            S_EntSolid3(i, o.a1, o.a2, o.a3, o.a8);
+        else if constexpr (kind == kSolid4)
+            S_EntSolid4(i, o.a1, o.a2, o.a3, o.a8);
+        else if constexpr (kind == kSolidC)
+            S_EntSolidC(i, o.a1, o.a2, o.a3, o.a8);
+        else if constexpr (kind == kSolidE)
+            S_EntSolidD(i, o.a1, o.a2, o.a3, o.a8, o.a5);
+        else if constexpr (kind == kSolidO)
+            S_EntSolidO(i, o.a1, o.a2, o.a3, o.a8);
+        else if constexpr (kind == kSolidG)
+            S_EntSolidG(i, o.a1, o.a2, o.a3, o.a8);
+        else
+            static_assert(kNoSender<decltype(kind)>, "every entity kind needs a sender");
+    });
 }
 
 // The positions of the entity order that hold entries, whatever a caller did to the count.
