@@ -1,6 +1,5 @@
 // The one list of the fifteen entity kinds: for each its kind code, its typed list and the list's
-// count. Whatever treats every list alike (initialising, releasing, rolling back a reading) or
-// finds the entity of one entry of the entity order (writing back, giving attributes, drawing)
+// count. Whatever treats every list alike, or finds the entity of one entry of the entity order,
 // walks this list, so that a new kind is one line in forEachKind beside its record and its list
 // in JwwGaibu.h. Private to the hand-over layer and the programs built with it; not installed.
 #pragma once
@@ -19,9 +18,11 @@ template <EntKind K>
 using Kind = std::integral_constant<EntKind, K>;
 
 // Calls f(kind, list, count) for every entity kind, in the order of the kind codes. G is TJGdata
-// or const TJGdata; list and count are references into it.
+// or const TJGdata; list and count are references into it. f is taken by value, as the standard
+// algorithms take theirs: the values it captures are then its own, and the compiler keeps them
+// in registers across the fifteen calls instead of reading them again after each.
 template <class G, class F>
-void forEachKind(G& g, F&& f) {
+void forEachKind(G& g, F f) {
     f(Kind<kLine>{}, g.EntLine, g.EntLineN);
     f(Kind<kCircle>{}, g.EntCirc, g.EntCircN);
     f(Kind<kArc>{}, g.EntArc, g.EntArcN);
@@ -42,7 +43,7 @@ void forEachKind(G& g, F&& f) {
 // Calls f(list, count) for the entity order and then every typed list: all the lists that grow
 // by the growth rule as entities are added.
 template <class G, class F>
-void forEachList(G& g, F&& f) {
+void forEachList(G& g, F f) {
     f(g.EntNo, g.EntN);
     forEachKind(g, [&f](auto, auto& list, auto& count) { f(list, count); });
 }
@@ -53,11 +54,10 @@ void forEachList(G& g, F&& f) {
 template <class G, class F>
 bool visitEntity(G& g, TJwwEntNo en, F&& f) {
     bool found = false;
-    forEachKind(g, [&](auto kind, auto& list, std::int32_t count) {
-        if (en.yn == kind && en.no >= 0 && en.no < count &&
-            static_cast<std::size_t>(en.no) < list.size()) {
+    forEachKind(g, [&found, &f, yn = en.yn, no = en.no](auto kind, auto& list, std::int32_t count) {
+        if (yn == kind && no >= 0 && no < count && static_cast<std::size_t>(no) < list.size()) {
             found = true;
-            f(kind, list[static_cast<std::size_t>(en.no)]);
+            f(kind, list[static_cast<std::size_t>(no)]);
         }
     });
     return found;
