@@ -1,7 +1,9 @@
 // The one list of the fifteen entity kinds: for each its kind code, its typed list and the list's
 // count. Whatever treats every list alike, or finds the entity of one entry of the entity order,
 // walks this list, so that a new kind is one line in forEachKind beside its record and its list
-// in JwwGaibu.h. Private to the hand-over layer and the programs built with it; not installed.
+// in JwwGaibu.h; a visitor that treats each kind in a way of its own (the write-back's senders)
+// does not compile until it knows the new one. Private to the hand-over layer and the programs
+// built with it; not installed.
 #pragma once
 
 #include <cstddef>
