@@ -1,15 +1,29 @@
 // The number grammar of TextToInt and TextToFloat for texts of bytes, which the reader of the
 // hand-over layer splits its lines into. A byte from 0x80 up matches no part of a number, as a
 // unit from U+0080 up does not, so a byte text and the UTF-16 text it stands for give the same
-// value. Not part of the public interface.
+// value: both go through the same reader. Not part of the public interface.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "PlainDecimal.h"
+
 namespace MyFunc {
 
 std::int32_t AsciiToInt(std::string_view s);
-double AsciiToFloat(std::string_view s);
+
+namespace detail {
+// Every form that is not a plain decimal: blanks, "+", exponents, long mantissas, out of range.
+double GeneralAsciiToFloat(std::string_view s);
+}  // namespace detail
+
+// The plain decimal, the form of nearly every number in a hand-over file, is read in the caller's
+// loop; the rest out of line. Inlined, it reads the host's coordinates about a quarter faster than
+// through a call (bench/NumberBench.cpp).
+inline double AsciiToFloat(std::string_view s) {
+    double v;
+    return number_text::plainDecimal(s, v) ? v : detail::GeneralAsciiToFloat(s);
+}
 
 }  // namespace MyFunc

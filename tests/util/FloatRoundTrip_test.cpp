@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "TestSupport.h"
+#include "util/AsciiNumbers.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -254,4 +255,25 @@ TEST(TextToFloat, PlainDecimalsAgreeWithACorrectlyRoundingParser) {
             EXPECT_EQ(MyFunc::TextToFloat(s), want) << ascii;
         }
     }
+}
+
+// A byte text and the UTF-16 text it stands for read as the same number, bit for bit, whatever
+// form they have: random texts over the characters of the grammar, most of them numbers.
+TEST(AsciiToFloat, ReadsAsTextToFloatReadsTheSameText) {
+    std::mt19937_64 rng(19);
+    static constexpr std::string_view kAlphabet =
+        "0123456789012345678901234567890123456789..-+eE $x";
+    int numbers = 0;
+    for (int n = 0; n < 300000; ++n) {
+        std::string text;
+        for (auto k = rng() % 26; k > 0; --k)
+            text += kAlphabet[rng() % kAlphabet.size()];
+        if (rng() % 2) text.insert(0, std::to_string(rng() % 100000) + ".");
+        const std::u16string wide = testing_support::U16(text);
+        const double bytes = MyFunc::AsciiToFloat(text), units = MyFunc::TextToFloat(wide);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(bytes), std::bit_cast<std::uint64_t>(units)) << text;
+        ASSERT_EQ(MyFunc::AsciiToInt(text), MyFunc::TextToInt(wide)) << text;
+        numbers += units != 0;
+    }
+    EXPECT_GT(numbers, 50000);  // the texts reach the readers' number paths, not only the checks
 }
