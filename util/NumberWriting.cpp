@@ -162,6 +162,13 @@ constexpr std::size_t kFloatTextSize = 32;
 
 constexpr int kTextDigits = 15;
 
+// The largest double cut (not rounded) to 15 significant digits, × 10^308: the largest 15-digit
+// text that reads back as a finite number. The 15-digit rounding of the four largest doubles,
+// 1.79769313486232E308, lies beyond the largest double and would read back as infinity.
+constexpr char kLargestText[] = "179769313486231";
+static_assert(sizeof kLargestText == kTextDigits + 1);
+constexpr int kLargestExponent = std::numeric_limits<double>::max_exponent10;
+
 // The digits of a (finite, positive) rounded to 15 significant digits, and the exponent x with
 // value = d1.d2… × 10^x; returns how many digits there are without trailing zeros, 0 on failure.
 int textDigits(double a, SciDigits& s, int& x) {
@@ -179,6 +186,9 @@ int textDigits(double a, SciDigits& s, int& x) {
             s.d[0] = '1';
             ++x;
         }
+        // Rounded up beyond the largest double: towards zero instead, so the text stays finite.
+        if (x == kLargestExponent && std::memcmp(s.d, kLargestText, kTextDigits) > 0)
+            std::memcpy(s.d, kLargestText, kTextDigits);
         k = kTextDigits;
     }
     while (k > 1 && s.d[k - 1] == '0')
