@@ -17,6 +17,7 @@
 #include "AsciiNumbers.h"
 #include "MyFunc.h"
 #include "PlainDecimal.h"
+#include "PowersOfTen.h"
 
 namespace MyFunc {
 

@@ -1,8 +1,8 @@
 // The one number reader's common parts, for UTF-16 texts and for the byte texts that the reader of
-// the hand-over layer splits its lines into: the character tests of the number grammar, the
-// powers of ten, and the fast path for plain decimals. Every character the grammar accepts is
-// ASCII, and a byte from 0x80 up, like a unit from U+0080 up, matches none of them, so a byte text
-// and the UTF-16 text it stands for give the same value. Not part of the public interface.
+// the hand-over layer splits its lines into: the character tests of the number grammar and the
+// fast path for plain decimals. Every character the grammar accepts is ASCII, and a byte from 0x80
+// up, like a unit from U+0080 up, matches none of them, so a byte text and the UTF-16 text it
+// stands for give the same value. Not part of the public interface.
 #pragma once
 
 #include <bit>
@@ -12,15 +12,9 @@
 #include <string_view>
 #include <type_traits>
 
-namespace MyFunc::number_text {
+#include "PowersOfTen.h"
 
-// The powers of ten that are exact doubles: a mantissa below 2^53 multiplied or divided by one of
-// them rounds correctly in one step.
-inline constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-inline constexpr int kMaxExactPow10 = 22;
-inline constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
+namespace MyFunc::number_text {
 
 constexpr bool isDigit(char32_t c) {
     return c >= u'0' && c <= u'9';
