@@ -13,10 +13,10 @@ namespace MyFunc {
 
 std::int32_t AsciiToInt(std::string_view s);
 
-namespace detail {
+namespace number_text {
 // Every form that is not a plain decimal: blanks, "+", exponents, long mantissas, out of range.
 double GeneralAsciiToFloat(std::string_view s);
-}  // namespace detail
+}  // namespace number_text
 
 // The plain decimal, the form of nearly every number in a hand-over file, is read in the caller's
 // loop; the rest out of line. Inlined, a host's coordinate reads in 0.90 of the time it takes
@@ -25,7 +25,7 @@ double GeneralAsciiToFloat(std::string_view s);
 // (read_once on a generated 100 MB file, alternating runs on a loaded machine).
 inline double AsciiToFloat(std::string_view s) {
     double v;
-    return number_text::plainDecimal(s, v) ? v : detail::GeneralAsciiToFloat(s);
+    return number_text::plainDecimal(s, v) ? v : number_text::GeneralAsciiToFloat(s);
 }
 
 }  // namespace MyFunc

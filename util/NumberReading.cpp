@@ -274,7 +274,7 @@ double TextToFloat(std::u16string_view s) {
     return number_text::plainDecimal(s, v) ? v : generalTextToFloat(s);
 }
 
-double detail::GeneralAsciiToFloat(std::string_view s) {
+double number_text::GeneralAsciiToFloat(std::string_view s) {
     return generalTextToFloat(s);
 }
 
