@@ -190,6 +190,10 @@ TEST(CentreLine, AngleCommentHasAtMostEightDecimals) {
     EXPECT_EQ(AngleComment(kPi / 3), u"角度：60°");
     EXPECT_EQ(AngleComment(1.0), u"角度：57.29577951°");
     EXPECT_EQ(AngleComment(0.5 * kPi / 180), u"角度：0.5°");
+    // Below 180 degrees, but within 5e-9 of it, the eight decimals round to 180.
+    EXPECT_EQ(AngleComment(std::nextafter(kPi, 0.0)), u"角度：180°");
+    EXPECT_EQ(AngleComment((180 - 4e-9) * kPi / 180), u"角度：180°");
+    EXPECT_EQ(AngleComment((180 - 6e-9) * kPi / 180), u"角度：179.99999999°");
 }
 
 TEST(CentreLine, ReplyHoldsAttributesSegmentAndComment) {

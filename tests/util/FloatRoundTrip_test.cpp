@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "TestSupport.h"
+#include "util/AsciiNumbers.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -33,17 +35,21 @@ bool exactHalfAt(double a, std::size_t from) {
     return digits.find_first_not_of('0', from + 1) == std::string::npos;
 }
 
+// The value of s; infinity with its sign when it is beyond the range of a double.
 double parse(std::string_view s) {
     double v = 0;
-    std::from_chars(s.data(), s.data() + s.size(), v);
+    if (std::from_chars(s.data(), s.data() + s.size(), v).ec == std::errc::result_out_of_range)
+        return s[0] == '-' ? -HUGE_VAL : HUGE_VAL;
     return v;
 }
 
-// The double nearest to v rounded to 15 significant digits, halves away from zero.
+// The double nearest to v rounded to 15 significant digits, halves away from zero; towards zero
+// where the rounding would pass the largest double.
 double reference15(double v) {
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
     const double nearest = parse(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    if (std::isinf(nearest)) return std::copysign(1.79769313486231e308, v);
     // Only a value whose 16th digit is a 5 can be an exact half.
     res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 15);
     if (buf[16] != '5' || !exactHalfAt(std::fabs(v), 15)) return nearest;
@@ -99,6 +105,15 @@ double randomDouble(std::mt19937_64& rng) {
         double v = 0;
         const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
         if (res.ec == std::errc() && v != 0) return v;
+    }
+}
+
+// At the top of the range, where rounding up can pass the largest double.
+TEST(FloatToText, AgreesWithCorrectRoundingNearTheLargestDouble) {
+    double v = std::numeric_limits<double>::max();
+    for (int k = 0; k < 2000; ++k, v = std::nextafter(v, 0.0)) {
+        for (const double x : {v, -v})
+            EXPECT_EQ(checkFloatText(x), "") << x << " -> " << U8(FloatToText(x));
     }
 }
 
@@ -254,4 +269,25 @@ TEST(TextToFloat, PlainDecimalsAgreeWithACorrectlyRoundingParser) {
             EXPECT_EQ(MyFunc::TextToFloat(s), want) << ascii;
         }
     }
+}
+
+// A byte text and the UTF-16 text it stands for read as the same number, bit for bit, whatever
+// form they have: random texts over the characters of the grammar, most of them numbers.
+TEST(AsciiToFloat, ReadsAsTextToFloatReadsTheSameText) {
+    std::mt19937_64 rng(19);
+    static constexpr std::string_view kAlphabet =
+        "0123456789012345678901234567890123456789..-+eE $x";
+    int numbers = 0;
+    for (int n = 0; n < 300000; ++n) {
+        std::string text;
+        for (auto k = rng() % 26; k > 0; --k)
+            text += kAlphabet[rng() % kAlphabet.size()];
+        if (rng() % 2) text.insert(0, std::to_string(rng() % 100000) + ".");
+        const std::u16string wide = testing_support::U16(text);
+        const double bytes = MyFunc::AsciiToFloat(text), units = MyFunc::TextToFloat(wide);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(bytes), std::bit_cast<std::uint64_t>(units)) << text;
+        ASSERT_EQ(MyFunc::AsciiToInt(text), MyFunc::TextToInt(wide)) << text;
+        numbers += units != 0;
+    }
+    EXPECT_GT(numbers, 50000);  // the texts reach the readers' number paths, not only the checks
 }

@@ -215,7 +215,7 @@ TEST(FloatToText, FifteenDigitsAndForms) {
         {1.5e20, u"1.5E20"},
         {-2.5e-7, u"-2.5E-7"},
         {1e100, u"1E100"},
-        {1.7976931348623157e308, u"1.79769313486232E308"},
+        {1.7976931348623157e308, u"1.79769313486231E308"},  // towards zero: see below
         {4.9406564584124654e-324, u"4.94065645841247E-324"},
         // carries through the digits
         {999999999999999.5, u"1E15"},
@@ -239,6 +239,47 @@ TEST(FloatToText, FifteenDigitsAndForms) {
         std::u16string line = u"x ";
         appendFloatText(line, c.value);
         EXPECT_EQ(line, u"x " + std::u16string(c.expected));
+    }
+}
+
+// The 15-digit rounding of the four largest doubles, 1.79769313486232E308, lies beyond the
+// largest double and would read back as infinity: they are rounded towards zero instead, and every
+// text reads back as a finite number. Their neighbours below keep the ordinary rounding.
+TEST(FloatToText, LargestDoublesReadBackFinite) {
+    constexpr double kMaxDouble = std::numeric_limits<double>::max();
+    const auto below = [](int steps) {
+        double v = kMaxDouble;
+        for (int i = 0; i < steps; ++i)
+            v = std::nextafter(v, 0.0);
+        return v;
+    };
+    struct Case {
+        double value;
+        std::u16string_view expected;
+    };
+    const Case cases[] = {
+        {kMaxDouble, u"1.79769313486231E308"},  // 1.7976931348623157E308
+        {below(1), u"1.79769313486231E308"},    // 1.7976931348623155E308
+        {below(2), u"1.79769313486231E308"},    // 1.7976931348623153E308
+        {below(3), u"1.79769313486231E308"},    // 1.7976931348623151E308
+        {below(4), u"1.79769313486231E308"},    // 1.7976931348623149E308: rounds down anyway
+        {below(5), u"1.79769313486231E308"},    // 1.7976931348623147E308
+        {1.79769313486231e308, u"1.79769313486231E308"},
+        {1.7976931348623e308, u"1.7976931348623E308"},
+        {1.79769313486235e307, u"1.79769313486235E307"},  // the same digits a decade lower
+        {9.999999999999999e307, u"1E308"},                // a carry into the top decade
+        {1e308, u"1E308"},
+    };
+    for (const Case& c : cases) {
+        for (const double v : {c.value, -c.value}) {
+            std::u16string want = v < 0 ? u"-" : u"";
+            want += c.expected;
+            EXPECT_EQ(FloatToText(v), want) << v;
+            std::u16string line;
+            appendFloatText(line, v);
+            EXPECT_EQ(line, want);
+            EXPECT_TRUE(std::isfinite(TextToFloat(want))) << U8(want);
+        }
     }
 }
 
@@ -279,6 +320,9 @@ TEST(FloatToFixed, HalvesAwayFromZeroAndLimits) {
         {0, -1e20, u"-1.00000000000000000E+20"},
         {4, 1.5e300, u"1.50000000000000008E+0300"},
         {2, 123456789012345678901.0, u"1.23456789012345684E+20"},
+        // 18 digits round the largest double by far less than half an ulp: it reads back as itself
+        {8, std::numeric_limits<double>::max(), u"1.79769313486231571E+0308"},
+        {0, -std::numeric_limits<double>::max(), u"-1.79769313486231571E+308"},
         {2, kInf, u"INF"},
         {2, -kInf, u"-INF"},
         {2, kNaN, u"NAN"},
@@ -287,6 +331,12 @@ TEST(FloatToFixed, HalvesAwayFromZeroAndLimits) {
         EXPECT_EQ(FloatToFixed(c.n, c.value), c.expected) << "n=" << c.n << " " << U8(c.expected);
     }
     EXPECT_EQ(FloatToFixed(kMin, 1.5), u"2");
+    // The texts of the largest doubles read back as the very doubles.
+    double v = std::numeric_limits<double>::max();
+    for (int k = 0; k < 6; ++k, v = std::nextafter(v, 0.0)) {
+        EXPECT_EQ(TextToFloat(FloatToFixed(8, v)), v) << v;
+        EXPECT_EQ(TextToFloat(FloatToFixed(8, -v)), -v) << v;
+    }
 }
 
 // Exactly n decimals for any n: past the 18 significant digits every decimal is a zero.
