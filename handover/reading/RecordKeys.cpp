@@ -262,7 +262,8 @@ using enum Match;
 // clang-format off
 constexpr KeyRow kRows[] = {
     // key     match      N from, to   record          code  reads
-    {"file=",  kContains, 1, kAll,     Row::kFile,     0,    drawingFile},
+    // Field 0 holds an equals sign only when splitting ended in it: the line is one field.
+    {"file=",  kContains, 1, 1,        Row::kFile,     0,    drawingFile},
     {"hk",     kEqual,    2, kAll,     Row::kHk,       0,    reals<1, 1>},
     {"hs",     kEqual,    17, kAll,    Row::kHs,       0,    reals<1, 16>},
     {"hzs",    kEqual,    3, kAll,     Row::kHzs,      0,    reals<1, 2>},
@@ -321,15 +322,23 @@ constexpr KeyRow kRows[] = {
 };
 // clang-format on
 
+// Whether f begins with the key: compared byte by byte, the keys being short.
+bool beginsWith(Bytes f, Bytes key) {
+    if (f.size() < key.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (f[i] != key[i]) return false;
+    return true;
+}
+
 bool matches(const KeyRow& row, Bytes f0, int count) {
     if (count < row.least || count > row.most) return false;
     switch (row.match) {
         case kEqual:
-            return f0 == row.key;
+            return f0.size() == row.key.size() && beginsWith(f0, row.key);
         case kBegins:
-            return f0.starts_with(row.key);
+            return beginsWith(f0, row.key);
         case kContains:
-            return f0.find(row.key) != Bytes::npos;
+            return f0.size() >= row.key.size() && f0.find(row.key) != Bytes::npos;
         case kAny:
             return true;
     }

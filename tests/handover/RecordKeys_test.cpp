@@ -1,9 +1,11 @@
 // The dispatch table of the reader: every key it takes, and that each row can be reached.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "handover/reading/ByteClasses.h"
 #include "handover/reading/Fields.h"
 #include "handover/reading/RecordKeys.h"
 #include "handover/reading/Records.h"
@@ -68,6 +70,22 @@ TEST(RecordKeys, EveryRowIsReachedByItsOwnLines) {
             EXPECT_EQ(b.records.begin()->row, row.row) << line;
             EXPECT_EQ(b.records.begin()->code, row.code) << line;
         }
+    }
+}
+
+// The splitter's vector step against its plain form: every byte value at every place of a block.
+TEST(LineSplitter, VectorAndPlainByteClassesAgree) {
+    std::mt19937 rng(13);
+    const char likely[] = {' ', '\t', '"', '=', '\r', '\n', 'x', '7', '\x80', '\xFF'};
+    for (int round = 0; round < 20000; ++round) {
+        char block[16];
+        for (char& c : block)
+            c = round % 2 ? static_cast<char>(rng()) : likely[rng() % std::size(likely)];
+        const ByteClasses vector = ClassifyBytes(block);
+        const ByteClasses plain = ClassifyBytesScalar(block);
+        ASSERT_EQ(vector.ends, plain.ends) << round;
+        ASSERT_EQ(vector.separators, plain.separators) << round;
+        ASSERT_EQ(vector.switches, plain.switches) << round;
     }
 }
 
