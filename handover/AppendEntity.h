@@ -3,15 +3,17 @@
 
 #include "Growth.h"
 #include "JwwGaibu.h"
+#include "reading/Applying.h"
 
 namespace JwwGaibu {
 
 // The entity order first (with the index the entity will have), then the list grows by the
-// growth rule and the new element takes the working attributes.
+// growth rule, with the reader's hints while it applies records, and the new element takes the
+// working attributes.
 template <class T>
 T& TJGdata::AppendEntity(std::vector<T>& list, std::int32_t& count, std::int32_t kind) {
     AddEntNo(kind, count);
-    T& e = GrowByOne(list, count, growth_);
+    T& e = GrowByOne(list, count, reading::HintsOf(applier_));
     GetCurAttr(e.att);
     return e;
 }

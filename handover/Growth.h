@@ -16,14 +16,10 @@ namespace JwwGaibu {
 namespace detail {
 
 // What a reader tells the growth rule while it reads: how many elements a list that has `count`
-// now is expected to have in the end (0 when there is no estimate yet); and what it hears of the
-// lists: that the `used` bytes at the start of the `capacity` bytes of `storage` are written,
-// and `expected` bytes are likely in the end, so that pages can be made ready ahead.
+// now is expected to have in the end (0 when there is no estimate yet).
 class GrowthHints {
   public:
     virtual std::size_t expectedLength(std::size_t count) const = 0;
-    virtual void filling(void* storage, std::size_t capacity, std::size_t used,
-                         std::size_t expected) = 0;
 
   protected:
     ~GrowthHints() = default;
@@ -74,17 +70,13 @@ template <class T>
 // A reader passes hints. While it reads, a list holds its elements and no empty ones past them,
 // so that each element is written once, as it is filled; the reader gives every list the length
 // of the rule when it ends (SettleLength). Storage takes room for what the reader expects in
-// all, so that a large list moves once instead of at every doubling, and its pages are faulted
-// in ahead of where it is being filled, where the reader has a thread for that.
+// all, so that a large list moves once instead of at every doubling.
 template <class T>
 T& GrowByOne(std::vector<T>& list, std::int32_t& count, detail::GrowthHints* hints = nullptr) {
     ++count;
     const auto n = static_cast<std::size_t>(count);
     if (hints && list.size() + 1 == n) {
         if (n > list.capacity()) growStorage(list, RuleLength(n), hints->expectedLength(n));
-        if (n % 1000 == 1)
-            hints->filling(list.data(), list.capacity() * sizeof(T), RuleLength(n) * sizeof(T),
-                           hints->expectedLength(n) * sizeof(T));
         return list.emplace_back();
     }
     // The second test only matters when a caller has put the public count and list out of step.

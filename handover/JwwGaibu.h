@@ -164,16 +164,31 @@ enum EntKind : std::int32_t {
 // The default font name: "<", full-width M and S, a blank, "ゴシック", ">".
 inline constexpr std::u16string_view kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 
-namespace detail {
-// The record of one line, and the records of a piece of the file, split ahead of being applied
-// (defined with the reader).
-struct Record;
-struct Batch;
-// What the reader tells the growth rule of the lists (defined with it).
-class GrowthHints;
-}  // namespace detail
+namespace reading {
+// Applies the records that the reader makes of the file (defined with the reader).
+class Applier;
+}  // namespace reading
 
 // ---- The hand-over state -----------------------------------------------------------------------
+
+/// How the last OpenTempFile ended.
+///
+/// - NotRead: no OpenTempFile since the object was made or DataInit ran.
+/// - Read: the file was read to its end and every record applied.
+/// - Missing: there is no such file; nothing changed.
+/// - Unreadable: the file could not be opened, or a read failed part-way; the state is as it
+///   was before the call.
+/// - Undecodable: invalid UTF-8 after a UTF-8 byte-order mark, or UTF-16 of an odd number of
+///   bytes; the state is as it was before the call.
+/// - OutOfMemory: memory ran out; the records read up to there are kept, and MojiCode is false.
+enum class TReadStatus : std::int32_t {
+    NotRead,
+    Read,
+    Missing,
+    Unreadable,
+    Undecodable,
+    OutOfMemory
+};
 
 class TJGdata {
   private:
@@ -281,6 +296,8 @@ class TJGdata {
 
     // ---- Reading the hand-over file --------------------------------------------------------
     bool OpenTempFile(const std::u16string& fn);
+    /// How the last OpenTempFile ended (OpenTempFile itself always returns false).
+    TReadStatus ReadStatus() const;
 
     // ---- Reply buffer and reply file -------------------------------------------------------
     // Appends one line to the reply; a CR, LF or NUL inside it becomes a blank.
@@ -417,17 +434,7 @@ class TJGdata {
 
     // Reading.
     void ParseTempLine(std::u16string_view s);
-    // How a reading ended: every record applied; the file could not be read or decoded, which
-    // leaves the state as it was before; or memory ran out, which keeps what was read.
-    enum class ReadingEnd { kRead, kFailed, kOutOfMemory };
-    // Reads the file piece by piece and applies the records in the order of the file; a large
-    // file's pieces are split on threads of their own.
-    ReadingEnd readPieces(const std::u16string& fn);
-    // References to every field that a reading may change, but the entity lists (defined and used
-    // only with the reader).
-    auto readingFields();
-    void applyBatch(const detail::Batch& b);
-    void applyRecord(const detail::Record& r, const double* values, const char16_t* text);
+    friend class reading::Applier;  // the reader's stage that changes the state
     // Solids with the solid colour in force, for the reader and the appenders.
     void appendSolid(double x1, double y1, double x2, double y2);
     void appendSolid(double x1, double y1, double x2, double y2, double x3, double y3);
@@ -497,18 +504,8 @@ class TJGdata {
     // order had `before` entries.
     void giveAttributes(std::int32_t before, const TJwwEntAttr& at);
 
-    detail::GrowthHints* growth_ = nullptr;  // set while OpenTempFile reads
-    // Faults that tests inject into the reading: no threads; running out of memory when the record
-    // with this index (0-based, in the order of the file) is applied; pieces of another size, whose
-    // buffers on the threads are as small.
-    struct ReadingFaults {
-        bool noThreads = false;
-        std::size_t applyFailsAt = static_cast<std::size_t>(-1);
-        std::size_t pieceBytes = 0;
-    };
-    std::size_t applied_ = 0;  // records applied by the reading under way
-    std::size_t appliedFailsAt_ = static_cast<std::size_t>(-1);
-    inline static const ReadingFaults* readingFaults_ = nullptr;
+    reading::Applier* applier_ = nullptr;  // set while the reader applies records
+    TReadStatus readStatus_ = TReadStatus::NotRead;
     std::u16string line_;  // the reply line being built
 };
 

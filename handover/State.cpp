@@ -42,6 +42,7 @@ void TJGdata::DataInit() {
     w_DimFl = false;
 
     MojiCode = false;
+    readStatus_ = TReadStatus::NotRead;
     Jikukaku = 0.0;
     ZumenFile.clear();
     LGrpScale.fill(1.0);
@@ -118,7 +119,7 @@ void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) {
 }
 
 void TJGdata::AddEntNo(std::int32_t kind, std::int32_t index) {
-    TJwwEntNo& e = GrowByOne(EntNo, EntN, growth_);
+    TJwwEntNo& e = GrowByOne(EntNo, EntN, reading::HintsOf(applier_));
     e.yn = kind;
     e.no = index;
 }

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "TJGdataAccess.h"
 #include "TestSupport.h"
 #include "handover/JwwGaibu.h"
 #include "platform/FileSystem.h"
+#include "platform/Machine.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"
 
@@ -321,6 +323,35 @@ TEST_F(LargeFile, RunningOutOfMemoryKeepsWhatWasRead) {
     }
 }
 
+// Running out of memory on a splitting thread ends the reading as it ends on the calling
+// thread: the pieces before the one being split stay read, and nothing hangs or escapes.
+TEST_F(LargeFile, RunningOutOfMemoryOnASplittingThreadKeepsWhatWasRead) {
+    if (platform::UsableProcessors() < 2) GTEST_SKIP() << "no splitting threads on one processor";
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "0 0 " + std::to_string(i) + " 1\r\n";  // 1.3 MB of segments
+    WriteBytes(dir.path() / "JWC_TEMP.TXT", "\xEF\xBB\xBF" + text);
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{3}, std::size_t{9}}) {
+        SCOPED_TRACE("piece " + std::to_string(piece));
+        // The lines that begin before the piece.
+        std::int32_t before = 0;
+        for (std::size_t at = 0; at < piece * platform::TextPieces::kPieceBytes;
+             at = text.find('\n', at) + 1)
+            ++before;
+        TJGdataTestAccess::ReadingFaults faults;
+        faults.splitFailsAt = piece;
+        TJGdataTestAccess::setReadingFaults(&faults);
+        TJGdata g;
+        g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
+        EXPECT_EQ(g.ReadStatus(), TReadStatus::OutOfMemory);
+        EXPECT_EQ(g.EntLineN, before);
+        EXPECT_FALSE(g.MojiCode);
+        if (before > 0) {
+            EXPECT_EQ(g.EntLine[before - 1].x2, static_cast<double>(before - 1));
+        }
+    }
+}
+
 // The threads split each piece into buffers of a fixed size; what does not fit (a line running
 // far past its piece, more records than the buffers take) is read and split by the reading
 // thread. Buffers of any size give the state that reading line by line gives.
@@ -476,6 +507,68 @@ TEST_F(ReadingFile, MissingOrUnreadableFilesReadAsEmpty) {
     TJGdata folder;
     folder.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
     EXPECT_EQ(folder.EntN, 0);
+}
+
+// How the last reading ended, for each way it can end; OpenTempFile itself says nothing.
+TEST_F(ReadingFile, ReadStatusTellsHowTheReadingEnded) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no file at all
+        platform::FileFaults faults;
+        TJGdataTestAccess::ReadingFaults reading;
+        TReadStatus status;
+        std::int32_t segments;  // what the state holds after the reading
+    };
+    const std::string good = "0 0 1 1\r\n0 1 1 2\r\n";
+    platform::FileFaults openFails;
+    openFails.failOpenRead = true;
+    platform::FileFaults readFails;
+    readFails.failReadAt = 9;
+    TJGdataTestAccess::ReadingFaults applyFails;
+    applyFails.applyFailsAt = 1;
+    const Case cases[] = {
+        {"read", good, {}, {}, TReadStatus::Read, 3},
+        {"missing", "", {}, {}, TReadStatus::Missing, 1},
+        {"cannot be opened", good, openFails, {}, TReadStatus::Unreadable, 1},
+        {"a read fails part-way", good, readFails, {}, TReadStatus::Unreadable, 1},
+        {"invalid UTF-8 after the mark",
+         "\xEF\xBB\xBF" + good + "\xC3\x28",
+         {},
+         {},
+         TReadStatus::Undecodable,
+         1},
+        {"UTF-16 of an odd number of bytes",
+         "\xFF\xFE\x30\x00\x20",
+         {},
+         {},
+         TReadStatus::Undecodable,
+         1},
+        {"out of memory", good, {}, applyFails, TReadStatus::OutOfMemory, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.path() / "JWC_TEMP.TXT");
+        if (!c.bytes.empty()) WriteBytes(dir.path() / "JWC_TEMP.TXT", c.bytes);
+        TJGdata g;
+        EXPECT_EQ(g.ReadStatus(), TReadStatus::NotRead);
+        g.A_Line(5, 5, 6, 6);  // held before: kept, or put back when the reading fails
+        platform::SetFileFaultsForTesting(&c.faults);
+        TJGdataTestAccess::setReadingFaults(&c.reading);
+        EXPECT_FALSE(g.OpenTempFile(dir.file(u"JWC_TEMP.TXT")));
+        platform::SetFileFaultsForTesting(nullptr);
+        TJGdataTestAccess::setReadingFaults(nullptr);
+        EXPECT_EQ(g.ReadStatus(), c.status);
+        EXPECT_EQ(g.EntLineN, c.segments);
+        EXPECT_EQ(g.EntLine[0].x1, 5.0);
+        g.DataInit();
+        EXPECT_EQ(g.ReadStatus(), TReadStatus::NotRead);
+    }
+    // A folder of that name is no file.
+    std::filesystem::remove(dir.path() / "JWC_TEMP.TXT");
+    std::filesystem::create_directory(dir.path() / "JWC_TEMP.TXT");
+    TJGdata folder;
+    folder.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
+    EXPECT_EQ(folder.ReadStatus(), TReadStatus::Missing);
 }
 
 }  // namespace

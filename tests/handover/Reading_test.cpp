@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ReaderFixture.h"
-#include "handover/ByteScanning.h"
 #include "util/AsciiNumbers.h"
 #include "util/MyFunc.h"
 
@@ -150,55 +149,6 @@ TEST(Tokenizer, SplitsLikeTheRulesOneUnitAtATime) {
         auto g = Read({line});
         ASSERT_EQ(g->LGrpName[0], expected) << "round " << round;
     }
-}
-
-// The vector steps of the reader against their plain forms: every byte value at every place of a
-// block, and numbers of every shape with neighbours that must not be read into them.
-TEST(ByteScanning, VectorAndPlainClassesAgree) {
-    std::mt19937 rng(13);
-    const char likely[] = {' ', '\t', '"', '=', '\r', '\n', 'x', '7', '\x80', '\xFF'};
-    for (int round = 0; round < 20000; ++round) {
-        char block[16];
-        for (char& c : block)
-            c = round % 2 ? static_cast<char>(rng()) : likely[rng() % std::size(likely)];
-        const detail::ByteClasses vector = detail::ClassifyBytes(block);
-        const detail::ByteClasses plain = detail::ClassifyBytesScalar(block);
-        ASSERT_EQ(vector.ends, plain.ends) << round;
-        ASSERT_EQ(vector.separators, plain.separators) << round;
-        ASSERT_EQ(vector.switches, plain.switches) << round;
-    }
-}
-
-TEST(ByteScanning, PlainNumbersReadAsAsciiToFloatReadsThem) {
-    std::mt19937 rng(17);
-    int read = 0;
-    for (int round = 0; round < 200000; ++round) {
-        std::string field;
-        if (rng() % 3 == 0) field += '-';
-        for (unsigned k = rng() % 10; k > 0; --k)
-            field += static_cast<char>('0' + rng() % 10);
-        if (rng() % 3) {
-            field += '.';
-            for (unsigned k = rng() % 10; k > 0; --k)
-                field += static_cast<char>('0' + rng() % 10);
-        }
-        if (rng() % 10 == 0) field.insert(rng() % (field.size() + 1), 1, "+e.-x "[rng() % 6]);
-        // What follows the field in the line is read with it, and must not change its value.
-        std::string text = field + "7.5 123456789";
-        text.append(32, '9');
-        double value = -1;
-        if (detail::ReadPlainNumber(text.data(), field.size(), value)) {
-            ++read;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(value),
-                      std::bit_cast<std::uint64_t>(MyFunc::AsciiToFloat(field)))
-                << field;
-        }
-    }
-#if defined(__SSE2__) && defined(__x86_64__)
-    EXPECT_GT(read, 100000);  // the plain form is the usual one
-#else
-    EXPECT_EQ(read, 0);  // without SSE2 every number takes the general way
-#endif
 }
 
 // ---- Drawing file, header, current attributes ---------------------------------------------------

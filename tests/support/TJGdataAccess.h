@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "handover/JwwGaibu.h"
+#include "handover/reading/Faults.h"
 
 namespace JwwGaibu {
 
@@ -30,9 +31,11 @@ struct TJGdataTestAccess {
                             g.w_CrvFl,   g.w_DimFl,  g.w_PtCol,   g.w_SlCol};
     }
     static void parse(TJGdata& g, std::u16string_view line) { g.ParseTempLine(line); }
-    using ReadingFaults = TJGdata::ReadingFaults;
+    using ReadingFaults = reading::Faults;
     // Faults for every reading until reset with null.
-    static void setReadingFaults(const ReadingFaults* faults) { TJGdata::readingFaults_ = faults; }
+    static void setReadingFaults(const ReadingFaults* faults) {
+        reading::SetFaultsForTesting(faults);
+    }
     static void addEntNo(TJGdata& g, std::int32_t kind, std::int32_t index) {
         g.AddEntNo(kind, index);
     }

@@ -1,0 +1,73 @@
+// The last stage of the reader: records applied to the state, in the order of the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <tuple>
+
+#include "Records.h"
+#include "handover/Growth.h"
+#include "handover/JwwGaibu.h"
+
+namespace JwwGaibu::reading {
+
+// Applies records to one TJGdata; the one friend of the class among the reader's stages. While
+// an applier lasts, the entities appended to the state's lists, by the reader and by the
+// appenders it calls on (solids, texts), grow their lists by its hints.
+class Applier {
+  public:
+    static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+    // `hints` may be null: the lists grow by the rule alone. The record `failsAt` (0-based,
+    // counted over the applier's life) runs out of memory, for the tests.
+    Applier(TJGdata& g, detail::GrowthHints* hints, std::size_t failsAt = kNever);
+    ~Applier();
+    Applier(const Applier&) = delete;
+    Applier& operator=(const Applier&) = delete;
+
+    // Applies the batch's records in order; throws std::bad_alloc when memory runs out.
+    void apply(const Batch& b);
+    detail::GrowthHints* hints() const { return hints_; }
+
+    // Every field that a reading may change, but the entity lists: what a failed reading puts
+    // back.
+    static auto fields(TJGdata& g) {
+        return std::tie(
+            g.w_FlgLGrp, g.w_FlgLay, g.w_FlgCol, g.w_FlgLtp, g.w_FlgWid, g.w_FlgMjs, g.w_FlgMbs,
+            g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol, g.w_IPNo, g.w_LGrp, g.w_Lay, g.w_Col, g.w_Ltp,
+            g.w_Wid, g.w_Mjs, g.w_MjsW, g.w_MjsH, g.w_MjsD, g.w_MjsC, g.w_Mbs, g.w_Font, g.w_Attr,
+            g.w_CrvNo, g.w_CrvFl, g.w_DimFl, g.w_PtCol, g.w_SlCol, g.MojiCode, g.Jikukaku,
+            g.ZumenFile, g.LGrpScale, g.ZumenXsize, g.ZumenYsize, g.Mojisyu, g.RGB, g.Zusun,
+            g.AreaX1, g.AreaY1, g.AreaX2, g.AreaY2, g.CurLGrp, g.CurLay, g.CurCol, g.CurLtp,
+            g.CurWid, g.CurMjs, g.CurMjsW, g.CurMjsH, g.CurMjsD, g.CurMjsC, g.CurFont, g.IPoints,
+            g.IPointN, g.WidF, g.LGrpStat, g.LGrpName, g.LayStat, g.LayName, g.EntSunLine);
+    }
+
+  private:
+    using Text = std::u16string_view;
+    // One function per family of records.
+    void header(const Record& r, const double* v, Text text);
+    void attribute(const Record& r, const double* v, Text text);
+    void modeAndPoints(const Record& r, const double* v);
+    void entity(const Record& r, const double* v, Text text);
+    void textOrDimension(const Record& r, const double* v, Text text);
+    void solid(const Record& r, const double* v);
+    void segment(const double* v);
+    // The current attributes: the first record of each kind fixes the host's current value.
+    void take(bool& firstSeen, std::int32_t& current, std::int32_t& working, std::int32_t value);
+    // After an entity other than a line segment.
+    void endEntity();
+
+    TJGdata& g_;
+    detail::GrowthHints* const hints_;
+    Applier* const outer_;  // the applier this one stands in for while it lasts
+    std::size_t applied_ = 0;
+    const std::size_t failsAt_;
+};
+
+// The hints by which the lists grow: those of the applier under way, if any.
+inline detail::GrowthHints* HintsOf(const Applier* a) {
+    return a ? a->hints() : nullptr;
+}
+
+}  // namespace JwwGaibu::reading

@@ -1,0 +1,157 @@
+// Bytes into lines and fields, and each line handed to the keys as its fields.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "ByteClasses.h"
+#include "Fields.h"
+#include "RecordKeys.h"
+#include "Records.h"
+
+namespace JwwGaibu::reading {
+
+ByteClasses ClassifyBytes(const char* s) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    auto mask = [](__m128i a, __m128i b) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(a, b)));
+    };
+    return ByteClasses{mask(is('\r'), is('\n')), mask(is(' '), is('\t')), mask(is('"'), is('='))};
+#else
+    return ClassifyBytesScalar(s);
+#endif
+}
+
+ByteClasses ClassifyBytesScalar(const char* s) {
+    ByteClasses m;
+    for (unsigned i = 0; i < 16; ++i) {
+        const char c = s[i];
+        if (c == '\r' || c == '\n') m.ends |= 1u << i;
+        if (c == ' ' || c == '\t') m.separators |= 1u << i;
+        if (c == '"' || c == '=') m.switches |= 1u << i;
+    }
+    return m;
+}
+
+namespace {
+
+// What the splitter does with a byte: every other byte belongs to the current field.
+enum ByteClass : std::uint8_t { kOther, kSeparator, kSwitch, kLineEnd };
+
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+    std::array<std::uint8_t, 256> c{};
+    c[' '] = c['\t'] = kSeparator;
+    c['"'] = c['='] = kSwitch;
+    c['\r'] = c['\n'] = kLineEnd;
+    return c;
+}();
+
+// The bytes at which the splitter stops among the n (at most 16) at s: separators, switches and
+// line ends, or line ends only. A whole block is looked at in one step; the few bytes at the end
+// of a text one by one, as nothing past the text need be readable.
+unsigned stopsIn(const char* s, std::size_t n, bool endsOnly) {
+    if (n == 16) {
+        const ByteClasses c = ClassifyBytes(s);
+        return endsOnly ? c.ends : c.ends | c.separators | c.switches;
+    }
+    unsigned stops = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t c = kClasses[static_cast<unsigned char>(s[i])];
+        if (endsOnly ? c == kLineEnd : c != kOther) stops |= 1u << i;
+    }
+    return stops;
+}
+
+// The position of the first CR or LF at or after `from`, or `left` when there is none.
+std::size_t lineEnd(const char* s, std::size_t from, std::size_t left) {
+    for (; from < left; from += 16) {
+        const std::size_t n = std::min<std::size_t>(16, left - from);
+        if (const unsigned ends = stopsIn(s + from, n, true))
+            return from + static_cast<std::size_t>(std::countr_zero(ends));
+    }
+    return left;
+}
+
+}  // namespace
+
+// The line is looked at 16 bytes at a time: the bytes between two stops belong to a field.
+SplitLine Split(const char* s, std::size_t left, Field* fields) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    SplitLine line;
+    std::size_t begin = kNone;  // where the current field began; kNone while it is empty
+    for (std::size_t base = 0; base < left; base += 16) {
+        const std::size_t n = std::min<std::size_t>(16, left - base);
+        std::size_t pos = base;  // the first byte of the block not yet taken
+        for (unsigned stops = stopsIn(s + base, n, false); stops != 0; stops &= stops - 1) {
+            const std::size_t j = base + static_cast<std::size_t>(std::countr_zero(stops));
+            if (j > pos && begin == kNone) begin = pos;
+            const std::uint8_t c = kClasses[static_cast<unsigned char>(s[j])];
+            if (c == kLineEnd) {  // the last field, perhaps empty
+                line.length = j;
+                fields[line.count++] = Field{begin == kNone ? j : begin, j};
+                return line;
+            }
+            if (c == kSwitch) {  // the rest of the line is the current field
+                line.length = lineEnd(s, j + 1, left);
+                if (s[j] == '=') {
+                    fields[line.count++] = Field{begin == kNone ? j : begin, line.length};
+                } else if (begin == kNone) {
+                    fields[line.count++] = Field{j + 1, line.length};
+                } else {
+                    line.quote = j;
+                    fields[line.count++] = Field{begin, line.length - 1};
+                }
+                return line;
+            }
+            if (begin != kNone) {  // a separator ends the current field
+                fields[line.count++] = Field{begin, j};
+                begin = kNone;
+                if (line.count == kMaxFields) {  // the rest would start field 401 or later
+                    line.length = lineEnd(s, j, left);
+                    return line;
+                }
+            }
+            pos = j + 1;
+        }
+        if (begin == kNone && pos < base + n) begin = pos;
+    }
+    line.length = left;
+    fields[line.count++] = Field{begin == kNone ? left : begin, left};
+    return line;
+}
+
+void JoinAroundQuote(char* s, const SplitLine& line) {
+    if (line.quote != SplitLine::kNoQuote)
+        std::memmove(s + line.quote, s + line.quote + 1, line.length - line.quote - 1);
+}
+
+void SplitLines(Batch& b, char* text, std::size_t size, std::size_t from) {
+    Field fields[kMaxFields];
+    std::size_t at = from;
+    while (at < size) {
+        char* const s = text + at;
+        const SplitLine line = Split(s, size - at, fields);
+        if (line.length >
+            0) {  // an empty line, as between the CR and the LF of a line end, is none
+            if (!b.hasRoom(line.count, line.length)) break;  // the text is still as it was
+            JoinAroundQuote(s, line);
+            [[maybe_unused]] const std::size_t values = b.values.size(), units = b.strings.size();
+            MakeRecord(b, s, fields, line.count);
+            // The room contract, which hasRoom relies on.
+            assert(b.values.size() - values <= static_cast<std::size_t>(line.count) + 1);
+            assert(b.strings.size() - units <= line.length);
+        }
+        at += line.length + 1;  // past the line end; a CR LF is a line end and an empty line
+    }
+    b.splitTo = at < size ? at : size;
+}
+
+}  // namespace JwwGaibu::reading

@@ -1,0 +1,154 @@
+// The hand-off between the reader's stages: the records that splitting makes of a piece's lines
+// and that applying takes, in the order of the file. Private to the reader.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "platform/Machine.h"
+#include "platform/TextFile.h"
+
+namespace JwwGaibu::reading {
+
+// What a record sets or adds. A solid given by points is the solid it comes down to once
+// coinciding corners are merged; "ci" and "pt" give two kinds each by their field counts.
+enum class Row : std::uint8_t {
+    kFile,
+    kHk,
+    kHs,
+    kHzs,
+    kHcw,
+    kHch,
+    kHcd,
+    kHcc,
+    kBz,
+    kHn,
+    kHrgb,
+    kLgn,
+    kLyn,
+    kLg,
+    kLy,
+    kLc,
+    kLt,
+    kLw,
+    kFont,
+    kCn,
+    kCc,
+    kZ,
+    kPn,
+    kPl,
+    kMsg,
+    kHash,
+    kHp,
+    kHhp,
+    kCircle,
+    kArc,
+    kText,
+    kPoint,
+    kMark,
+    kBlock,
+    kSolid2,
+    kSolid3,
+    kSolid4,
+    kSolidC,
+    kSolidE,
+    kSolidO,
+    kSolidG,
+    kSegment,
+};
+
+// One line that matched a row of the dispatch: its numbers are values[value...] (integers among
+// them, which a double holds exactly), its string, in UTF-16, strings[text, text + textSize).
+struct Record {
+    std::uint32_t value;
+    std::uint16_t count;  // N, the line's field count
+    Row row;
+    std::uint8_t code;  // the text key's code, the attribute bit, the marker of "hp"
+    std::size_t text, textSize;
+};
+
+// An array of trivially copyable elements that the caller writes as it adds them: it grows by
+// doubling and writes nothing of its own into what it adds.
+template <class T>
+class Array {
+  public:
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    const T* data() const { return data_.get(); }
+    const T* begin() const { return data_.get(); }
+    const T* end() const { return data_.get() + size_; }
+    void clear() { size_ = 0; }
+    void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        std::unique_ptr<T[]> bigger(new T[n]);
+        platform::AdviseLargePages(bigger.get(), n * sizeof(T));
+        if (size_) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(T));
+        data_ = std::move(bigger);
+        capacity_ = n;
+    }
+    // Gives back the last n elements.
+    void drop(std::size_t n) { size_ -= n; }
+    // Room for n more elements at the end, for the caller to write; the growing is kept out of
+    // line, as this is taken for every record and number.
+    T* extend(std::size_t n) {
+        if (size_ + n > capacity_) [[unlikely]]
+            grow(n);
+        T* at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+
+  private:
+    [[gnu::noinline]] void grow(std::size_t n) { reserve(std::max(size_ + n, 2 * capacity_)); }
+
+    std::unique_ptr<T[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
+// The records of the lines of one piece, or of one line.
+//
+// The room contract: a batch of fixed capacity (reserveFor) takes no memory while it is filled,
+// so that a splitting thread never allocates. Before it splits a line, the splitter asks
+// hasRoom(n, length) and stops before the line when it says no (splitTo tells where); a record of
+// a line of `length` bytes with n fields writes at most n + 1 values and a string of at most
+// `length` units. The maker of every row keeps to these two bounds.
+struct Batch {
+    Array<Record> records;
+    Array<double> values;
+    Array<char16_t> strings;  // the records' strings, decoded
+    bool fixed = false;
+    std::size_t splitTo = 0;   // of the text: where splitting stopped
+    bool outOfMemory = false;  // splitting it ran out of memory: the reading ends before it
+    platform::TextPieces::Text piece;
+
+    void clear() {
+        records.clear();
+        values.clear();
+        strings.clear();
+        splitTo = 0;
+        outOfMemory = false;
+        piece = {};
+    }
+    // Capacity for a piece of `bytes` bytes of typical lines, taken now.
+    void reserveFor(std::size_t bytes) {
+        records.reserve(bytes / 16);
+        values.reserve(bytes / 4);
+        strings.reserve(bytes);
+        fixed = true;
+    }
+    bool hasRoom(int n, std::size_t length) const {
+        return !fixed || (records.size() < records.capacity() &&
+                          values.size() + static_cast<std::size_t>(n) + 1 <= values.capacity() &&
+                          strings.size() + length <= strings.capacity());
+    }
+};
+
+// Splits the lines of text[from, size) into the batch's records; the records' strings are copied
+// out, but the text may be changed (a double quote is taken out of its line). A batch of fixed
+// capacity stops before a line whose record might not fit: splitTo tells where.
+void SplitLines(Batch& b, char* text, std::size_t size, std::size_t from);
+
+}  // namespace JwwGaibu::reading
