@@ -267,6 +267,9 @@ class GrowthHints;
 
 // ---- The hand-over state -----------------------------------------------------------------------
 
+/// The hand-over state of one run: what the host handed over, the reply being built, and the
+/// entities appended in memory. A tool makes one, calls OpenTempFile, S_Init, its S_ (and A_)
+/// commands, then SaveTempFile. One thread uses it; no method throws or shows anything.
 class TJGdata {
   private:
     // Working attribute state: while reading, the attributes for the next entity and first-seen
