@@ -351,7 +351,8 @@ class TJGdata {
     std::span<const TJwwEntNo> EntityOrder() const { return UpToCount(EntNo, EntN); }
     std::int32_t EntLineN = 0;  ///< number of line segments stored
     /// Line segments. The vector grows 1000 entries at a time, so it is longer than EntLineN:
-    /// iterate with Lines(). The same holds for every list below and its count.
+    /// iterate with Lines(). The same holds for every list below and its count. A view lives
+    /// until its list grows: copy it before appending to the same list (A_ appenders, reading).
     std::vector<TJwwEntLine> EntLine;
     /// The line segments up to EntLineN.
     std::span<const TJwwEntLine> Lines() const { return UpToCount(EntLine, EntLineN); }
