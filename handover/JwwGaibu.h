@@ -487,9 +487,10 @@ class TJGdata {
     /// Appends one line to the reply, as given; a CR, LF or NUL inside it becomes a blank.
     void SendMem(std::u16string_view s);
     /// Starts the reply: every attribute command writes its next line even when the value is
-    /// unchanged, and the last-sent values go back to lg0, ly0, lc1, lt1, lw0, cn1, cc0, the
-    /// default font and pn1. Lines already in the reply stay (a second call keeps them); call it
-    /// once, after reading and before the first command.
+    /// unchanged (the last-sent values go back to layer group 0, layer 0, colour 1, line type 1,
+    /// width 0, text kind 1, digit 0, the default font, point colour 1, solid colour 0). Lines
+    /// already in the reply stay (a second call keeps them); call it once, after reading and
+    /// before the first command.
     void S_Init();
     /// Appends the comment line "h#" followed by `s` (no blank, no quote), for the host to show.
     void S_Comment(std::u16string_view s);
