@@ -68,7 +68,7 @@ struct TJwwEntArc {
     double cr = 0;    ///< radius
     double sa = 0;    ///< start angle, unconverted
     double ea = 0;    ///< end angle, unconverted
-    double he = 0;    ///< flattening ratio (1 for a circular arc); a reply leaves out 0
+    double he = 0;    ///< flattening ratio; a reply leaves out 0
     double ka = 0;    ///< tilt angle, unconverted
 };
 

@@ -4,6 +4,7 @@
 // The host writes JWC_TEMP.TXT into the tool's folder and starts the tool; the tool rewrites the
 // file as its reply. With nothing picked it leaves the host's file as it is.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -60,8 +61,9 @@ int main() {
     jg.A_Mjs(-1, 0, 0, 0, 0, 0);
     jg.A_Font(u"");
     jg.A_Mbs(0);
-    const double height =
-        jg.CurMjs >= 1 && jg.CurMjs <= 10 ? jg.Mojisyu[jg.CurMjs].MjsH : jg.CurMjsH;
+    const double height = jg.CurMjs >= 1 && jg.CurMjs <= 10
+                              ? jg.Mojisyu[static_cast<std::size_t>(jg.CurMjs)].MjsH
+                              : jg.CurMjsH;
     jg.A_Text(0, corner.x, corner.y - 2 * height, 1, 0,
               u"図形 " + MyFunc::IntToText(count) + u" 個");
 
