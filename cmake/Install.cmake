@@ -22,12 +22,17 @@ install(TARGETS jwwgaibu jww_handover jww_util jww_platform jww_view
         EXPORT JwwGaibuTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${JWW_INCLUDE_DIR})
-install(FILES handover/JwwGaibu.h DESTINATION ${JWW_INCLUDE_DIR}/handover)
-install(FILES util/MyFunc.h DESTINATION ${JWW_INCLUDE_DIR}/util)
-install(FILES view/SvgDrawing.h DESTINATION ${JWW_INCLUDE_DIR}/view)
-install(FILES platform/TextFile.h platform/FileSystem.h platform/Locale.h platform/Keyboard.h
-              platform/Forms.h platform/Process.h platform/Folders.h
-        DESTINATION ${JWW_INCLUDE_DIR}/platform)
+# The public headers, each installed under its folder; the API reference is made of exactly these.
+set(JWW_INSTALLED_HEADERS
+    handover/JwwGaibu.h
+    util/MyFunc.h
+    view/SvgDrawing.h
+    platform/TextFile.h platform/FileSystem.h platform/Locale.h platform/Keyboard.h
+    platform/Forms.h platform/Process.h platform/Folders.h)
+foreach(header IN LISTS JWW_INSTALLED_HEADERS)
+    get_filename_component(folder ${header} DIRECTORY)
+    install(FILES ${header} DESTINATION ${JWW_INCLUDE_DIR}/${folder})
+endforeach()
 install(TARGETS jwc-view jwc-try RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT JwwGaibuTargets NAMESPACE JwwGaibu:: DESTINATION ${JWW_PACKAGE_DIR})
 
@@ -39,3 +44,5 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfigVersi
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfigVersion.cmake
         DESTINATION ${JWW_PACKAGE_DIR})
+
+include(ApiDocs)

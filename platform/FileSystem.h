@@ -1,4 +1,5 @@
-// File system services: the program's own file, existence, deletion, and whole-file I/O.
+/// @file
+/// File system services: the program's own file, existence, deletion, and whole-file I/O.
 #pragma once
 
 #include <cstddef>
@@ -13,77 +14,80 @@ namespace native {
 struct InputFile;
 }
 
-// Full file name of the running program.
+/// Full file name of the running program.
 std::u16string ProgramFileName();
-// Tests run the program's logic as if it lived elsewhere; nullopt restores the real name.
+/// Tests run the program's logic as if it lived elsewhere; nullopt restores the real name.
 void SetProgramFileNameForTesting(std::optional<std::u16string> name);
 
-// The folder part of a file name, with its trailing separator ("" when there is none).
+/// The folder part of a file name, with its trailing separator ("" when there is none).
 std::u16string FolderOf(std::u16string_view fileName);
-// The file name with its extension (after the last "." of the last component) replaced.
+/// The file name with its extension (after the last "." of the last component) replaced.
 std::u16string ChangeExtension(std::u16string_view fileName, std::u16string_view ext);
 
-// True when a file (not a folder) of that name exists, symbolic links followed.
+/// True when a file (not a folder) of that name exists, symbolic links followed.
 bool FileExists(std::u16string_view path);
+/// True when a folder of that name exists.
 bool DirectoryExists(std::u16string_view path);
 
-// Deletes a file after the path checks that this platform can make (form, invalid characters,
-// folder exists). False when a check fails or the deletion fails. Never throws.
+/// Deletes a file after the path checks that this platform can make (form, invalid characters,
+/// folder exists). False when a check fails or the deletion fails. Never throws.
 bool DeleteFileChecked(std::u16string_view path);
 
-// A file read from its start in pieces, so that a large one need not be held whole.
+/// A file read from its start in pieces, so that a large one need not be held whole.
 class InputFile {
   public:
-    // Opens the file for reading; isOpen() is false for a missing or unreadable file or a folder.
+    /// Opens the file for reading; isOpen() is false for a missing or unreadable file or a folder.
     explicit InputFile(std::u16string_view path);
-    ~InputFile();
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();                                     ///< Closes the file.
+    InputFile(const InputFile&) = delete;             ///< not copyable
+    InputFile& operator=(const InputFile&) = delete;  ///< not copyable
 
+    /// True when the file could be opened.
     bool isOpen() const { return file_ != nullptr; }
-    // Reads up to `size` bytes: the number read, 0 at the end of the file, -1 on an error.
+    /// Reads up to `size` bytes: the number read, 0 at the end of the file, -1 on an error.
     std::ptrdiff_t read(char* buffer, std::size_t size);
-    // Reads up to `size` bytes from `offset` on, whatever read() has taken: the number read (fewer
-    // only at the end of the file), -1 on an error. Several threads may call it at once; a file
-    // is read either with read() or with readAt(), not both.
+    /// Reads up to `size` bytes from `offset` on, whatever read() has taken: the number read (fewer
+    /// only at the end of the file), -1 on an error. Several threads may call it at once; a file
+    /// is read either with read() or with readAt(), not both.
     std::ptrdiff_t readAt(std::uint64_t offset, char* buffer, std::size_t size) const;
-    // The size of the file when it was opened; 0 when the system gives none (a pipe, say).
+    /// The size of the file when it was opened; 0 when the system gives none (a pipe, say).
     std::uint64_t size() const;
 
   private:
     native::InputFile* file_;
-    std::uint64_t position_ = 0;  // of read()
+    std::uint64_t position_ = 0;  ///< of read()
 };
 
-// The size of a file; 0 when it cannot be opened or the system gives none.
+/// The size of a file; 0 when it cannot be opened or the system gives none.
 std::uint64_t FileSizeOf(std::u16string_view path);
 
-// Reads the whole file; nullopt when it cannot be opened or read.
+/// Reads the whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(std::u16string_view path);
 
-// Writes bytes to `path` in one step: temporary file in the same folder, flush, rename over.
-// On failure the temporary file is removed and `path` is untouched. The temporary file has no
-// name until it is complete where the system allows (Linux's O_TMPFILE; on Windows it is marked
-// for deletion until then), else a name "~jwwgaibu-XXXXXXXX.tmp"; each call first removes the
-// files of that pattern in the folder that have not been written for over a minute, which only
-// a process killed while writing leaves. A write past a file-size limit fails like one on a full
-// disk; it raises no signal.
+/// Writes bytes to `path` in one step: temporary file in the same folder, flush, rename over.
+/// On failure the temporary file is removed and `path` is untouched. The temporary file has no
+/// name until it is complete where the system allows (Linux's O_TMPFILE; on Windows it is marked
+/// for deletion until then), else a name "~jwwgaibu-XXXXXXXX.tmp"; each call first removes the
+/// files of that pattern in the folder that have not been written for over a minute, which only
+/// a process killed while writing leaves. A write past a file-size limit fails like one on a full
+/// disk; it raises no signal.
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes);
 
-// Faults that tests can inject into the file operations above, where the machine cannot produce
-// them (a full disk, a failing rename). A null pointer, the default, injects nothing.
+/// Faults that tests can inject into the file operations above, where the machine cannot produce
+/// them (a full disk, a failing rename). A null pointer, the default, injects nothing.
 struct FileFaults {
-    bool failOpenRead = false;                  // opening a file for reading fails
-    std::optional<std::uint64_t> failReadAt;    // reading the byte at this offset fails (EIO)
-    bool failCreate = false;                    // creating the temporary file fails
-    std::optional<std::size_t> failWriteAfter;  // writing fails after this many bytes (disk full)
-    bool failFlush = false;                     // flushing the temporary file fails
-    bool failRename = false;                    // renaming it over the target fails
-    bool failDelete = false;                    // deleting a file fails
-    bool namedTempFile = false;       // the system cannot keep a temporary file without a name
-    bool killedBeforeRename = false;  // the process dies once the temporary file is written and
-                                      // flushed: its handles close, nothing is cleaned up
+    bool failOpenRead = false;                  ///< opening a file for reading fails
+    std::optional<std::uint64_t> failReadAt;    ///< reading the byte at this offset fails (EIO)
+    bool failCreate = false;                    ///< creating the temporary file fails
+    std::optional<std::size_t> failWriteAfter;  ///< writing fails after this many bytes (disk full)
+    bool failFlush = false;                     ///< flushing the temporary file fails
+    bool failRename = false;                    ///< renaming it over the target fails
+    bool failDelete = false;                    ///< deleting a file fails
+    bool namedTempFile = false;       ///< the system cannot keep a temporary file without a name
+    bool killedBeforeRename = false;  ///< the process dies once the temporary file is written and
+                                      /// flushed: its handles close, nothing is cleaned up
 };
+/// Tests inject faults into the file operations; null injects none.
 void SetFileFaultsForTesting(const FileFaults* faults);
 
 }  // namespace platform

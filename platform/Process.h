@@ -1,5 +1,6 @@
-// Other programs and this one's own surroundings: starting a program and waiting for it with a
-// time limit, finding one on the search path, this program's arguments, its standard streams.
+/// @file
+/// Other programs and this one's own surroundings: starting a program and waiting for it with a
+/// time limit, finding one on the search path, this program's arguments, its standard streams.
 #pragma once
 
 #include <cstdint>
@@ -11,45 +12,48 @@
 
 namespace platform {
 
+/// How a program run by RunProcess ended.
 struct ProcessOutcome {
+    /// How the program ended.
     enum class End {
-        NotStarted,  // the program could not be started; `description` says why
-        Exited,      // it ended by itself; `code` is its exit status
-        Crashed,     // a signal (POSIX) or an exception (Windows) ended it; `code` says which
-        TimedOut,    // it was still running at the time limit, and was ended
+        NotStarted,  ///< the program could not be started; `description` says why
+        Exited,      ///< it ended by itself; `code` is its exit status
+        Crashed,     ///< a signal (POSIX) or an exception (Windows) ended it; `code` says which
+        TimedOut,    ///< it was still running at the time limit, and was ended
     };
-    End end = End::NotStarted;
-    std::int64_t code = 0;
-    std::u16string description;  // "exit status 3", "signal 11 (SIGSEGV)", "exception 0xC0000005"
-    double seconds = 0;          // from the start to the end
+    End end = End::NotStarted;   ///< how it ended
+    std::int64_t code = 0;       ///< exit status, signal number or exception code
+    std::u16string description;  ///< "exit status 3", "signal 11 (SIGSEGV)", "exception 0xC0000005"
+    double seconds = 0;          ///< from the start to the end
 };
 
-// Runs `program` with `arguments`, in `workingFolder`, and waits for it to end, at most
-// `timeoutSeconds`; then it is ended, with the processes it started (its process group on POSIX,
-// its job on Windows). Its standard input reads nothing; its standard output and error go to this
-// program's standard error.
+/// Runs `program` with `arguments`, in `workingFolder`, and waits for it to end, at most
+/// `timeoutSeconds`; then it is ended, with the processes it started (its process group on POSIX,
+/// its job on Windows). Its standard input reads nothing; its standard output and error go to this
+/// program's standard error.
 ProcessOutcome RunProcess(std::u16string_view program, std::span<const std::u16string> arguments,
                           std::u16string_view workingFolder, double timeoutSeconds);
 
-// The full name of the program `name` in the folders of the search path (PATH), or of `name`
-// itself when it holds a folder; nullopt when there is no such program.
+/// The full name of the program `name` in the folders of the search path (PATH), or of `name`
+/// itself when it holds a folder; nullopt when there is no such program.
 std::optional<std::u16string> FindProgram(std::u16string_view name);
 
-// What starts a Windows program (.exe) here: nothing on Windows (an empty text); elsewhere Wine,
-// the first of "wine" and "wine64" on the search path, else /usr/lib/wine/wine64 or
-// /usr/lib/wine/wine (where Debian puts them); nullopt when Wine is not there.
+/// What starts a Windows program (.exe) here: nothing on Windows (an empty text); elsewhere Wine,
+/// the first of "wine" and "wine64" on the search path, else /usr/lib/wine/wine64 or
+/// /usr/lib/wine/wine (where Debian puts them); nullopt when Wine is not there.
 std::optional<std::u16string> WindowsProgramLoader();
 
-// An environment variable of this program; nullopt when it is not set.
+/// An environment variable of this program; nullopt when it is not set.
 std::optional<std::u16string> EnvironmentVariable(std::u16string_view name);
 
-// This program's arguments after its name: from argv on POSIX (UTF-8), from the wide command line
-// on Windows, whatever the code page.
+/// This program's arguments after its name: from argv on POSIX (UTF-8), from the wide command line
+/// on Windows, whatever the code page.
 std::vector<std::u16string> ProgramArguments(int argc, char** argv);
 
-// UTF-8 text to this program's standard output or standard error; on a Windows console as
-// characters, so that Japanese shows whatever the console's code page.
+/// UTF-8 text to this program's standard output; on a Windows console as
+/// characters, so that Japanese shows whatever the console's code page.
 void WriteOutput(std::string_view utf8);
+/// UTF-8 text to this program's standard error, as WriteOutput.
 void WriteError(std::string_view utf8);
 
 }  // namespace platform

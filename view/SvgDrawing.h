@@ -1,11 +1,12 @@
-// Pictures of a hand-over state: every stored entity, the indicated points and, optionally, a
-// tool's reply drawn over them, as one SVG 1.1 document.
-//
-// The drawing's y axis points upwards: the entities sit in groups with transform scale(1,-1), so
-// their coordinates are written as the hand-over file gives them, and texts are turned upright
-// again locally. Layer groups and layers become nested groups with the ids "lg0" … "lgF" and
-// "lg0-ly0" … "lgF-lyF" (the reply's "reply-lg0", "reply-lg0-ly0", …), so that a viewer can hide
-// them. Colours, line types and widths follow the tables in the README.
+/// @file
+/// Pictures of a hand-over state: every stored entity, the indicated points and, optionally, a
+/// tool's reply drawn over them, as one SVG 1.1 document.
+///
+/// The drawing's y axis points upwards: the entities sit in groups with transform scale(1,-1), so
+/// their coordinates are written as the hand-over file gives them, and texts are turned upright
+/// again locally. Layer groups and layers become nested groups with the ids "lg0" … "lgF" and
+/// "lg0-ly0" … "lgF-lyF" (the reply's "reply-lg0", "reply-lg0-ly0", …), so that a viewer can hide
+/// them. Colours, line types and widths follow docs/pictures.md.
 #pragma once
 
 #include <cstdint>
@@ -17,28 +18,34 @@
 
 #include "handover/JwwGaibu.h"
 
+/// Pictures of hand-over files and replies as SVG.
 namespace JwwView {
 
+/// What DrawSvg draws besides the hand-over state.
 struct DrawingOptions {
-    // A tool's reply, read into its own TJGdata, drawn over the hand-over state in the highlight
-    // colour. Null draws the hand-over state alone.
+    /// A tool's reply, read into its own TJGdata, drawn over the hand-over state in the highlight
+    /// colour. Null draws the hand-over state alone.
     const JwwGaibu::TJGdata* reply = nullptr;
-    // Lines of text under the drawing (a reply's comments, notes of the caller).
+    /// Lines of text under the drawing (a reply's comments, notes of the caller).
     std::vector<std::u16string> caption;
-    // The document's title.
+    /// The document's title.
     std::u16string title;
-    // Threads that format the entities; 0 chooses by the size of the drawing and the machine.
-    // The picture is the same whatever the number.
+    /// Threads that format the entities; 0 chooses by the size of the drawing and the machine.
+    /// The picture is the same whatever the number.
     unsigned threads = 0;
 };
 
-// The bytes of an SVG file (UTF-8).
+/// The bytes of an SVG file (UTF-8).
 class SvgDocument {
   public:
+    /// An empty document.
     SvgDocument() = default;
+    /// Takes over `size` bytes at `bytes`.
     SvgDocument(std::unique_ptr<char[]> bytes, std::size_t size)
         : bytes_(std::move(bytes)), size_(size) {}
+    /// The document's bytes, valid while the document lives.
     std::string_view bytes() const { return std::string_view(bytes_.get(), size_); }
+    /// True for no bytes: DrawSvg ran out of memory.
     bool empty() const { return size_ == 0; }
 
   private:
@@ -46,37 +53,38 @@ class SvgDocument {
     std::size_t size_ = 0;
 };
 
-// The picture; empty when memory ran out.
+/// The picture of `handOver`, with what `options` add; empty when memory ran out.
 SvgDocument DrawSvg(const JwwGaibu::TJGdata& handOver, const DrawingOptions& options = {});
 
-// The colour of a host colour number as 0xRRGGBB: 1 to 9 and 101 to 116 from the host's pen
-// table, 105 drawn darker so that it shows on the white background, any other number black.
+/// The colour of a host colour number as 0xRRGGBB: 1 to 9 and 101 to 116 from the host's pen
+/// table, 105 drawn darker so that it shows on the white background, any other number black.
 std::uint32_t PenColour(std::int32_t colour);
-// The colour in which the reply is drawn.
+/// The colour in which the reply is drawn (0xRRGGBB).
 inline constexpr std::uint32_t kHighlightColour = 0xFF5A00;
-// The background of the picture.
+/// The background of the picture (0xRRGGBB).
 inline constexpr std::uint32_t kBackgroundColour = 0xFFFFFF;
 
-// Appends `text` as UTF-8 character data for XML: "&", "<", ">" and double quotes escaped;
-// unpaired surrogates and the characters XML 1.0 does not allow replaced by U+FFFD.
+/// Appends `text` as UTF-8 character data for XML: "&", "<", ">" and double quotes escaped;
+/// unpaired surrogates and the characters XML 1.0 does not allow replaced by U+FFFD.
 void AppendXmlText(std::string& out, std::u16string_view text);
 
 // ---- Replies --------------------------------------------------------------------------------
 
-// A reply file's lines sorted for drawing. The reply's entity and attribute commands have the
-// form of the hand-over file's records and are read by the layer's own reader; what the reader
-// would not take, or would take wrongly, is kept apart.
+/// A reply file's lines sorted for drawing. The reply's entity and attribute commands have the
+/// form of the hand-over file's records and are read by the layer's own reader; what the reader
+/// would not take, or would take wrongly, is kept apart.
 struct ReplyLines {
-    std::vector<std::u16string> records;   // every line for the reader, in order
-    std::vector<std::u16string> comments;  // the texts of the "h#" lines, without the key
-    bool nothingToDo = false;              // the reply holds "hq"
-    std::vector<std::u16string> areas;     // "hn" lines, as written
+    std::vector<std::u16string> records;   ///< every line for the reader, in order
+    std::vector<std::u16string> comments;  ///< the texts of the "h#" lines, without the key
+    bool nothingToDo = false;              ///< the reply holds "hq"
+    std::vector<std::u16string> areas;     ///< "hn" lines, as written
 };
+/// Sorts a reply's lines (as a text file's lines, without line ends) for drawing.
 ReplyLines SplitReply(std::span<const std::u16string> lines);
 
-// Lines that put a reader into the state in which the host starts to carry out a reply: the
-// hand-over file's text-kind table and the host's current layer group, layer, colour, line type,
-// width, text kind and font. A reply read after them draws as the host would draw it.
+/// Lines that put a reader into the state in which the host starts to carry out a reply: the
+/// hand-over file's text-kind table and the host's current layer group, layer, colour, line
+/// type, width, text kind and font. A reply read after them draws as the host would draw it.
 std::vector<std::u16string> ReplyPreamble(const JwwGaibu::TJGdata& handOver);
 
 }  // namespace JwwView

@@ -4,6 +4,7 @@
 // The host writes JWC_TEMP.TXT into the tool's folder and starts the tool; the tool rewrites the
 // file as its reply. With nothing picked it leaves the host's file as it is.
 #include <string>
+#include <vector>
 
 #include "handover/JwwGaibu.h"
 #include "platform/FileSystem.h"
@@ -15,26 +16,28 @@ int main() {
     jg.OpenTempFile(handover);
     if (jg.EntN == 0) return 0;
 
+    // The picked entities, copied: appending to a list may move it, and a view with it.
+    const std::vector<JwwGaibu::TJwwEntLine> lines(jg.Lines().begin(), jg.Lines().end());
+    const std::vector<JwwGaibu::TJwwEntCircle> circles(jg.Circles().begin(), jg.Circles().end());
+    const std::vector<JwwGaibu::TJwwEntText> texts(jg.Texts().begin(), jg.Texts().end());
+
     // Append the copies in memory, with the attributes of their originals on layer group 1.
     constexpr double kDx = 10, kDy = 10;
-    const std::int32_t lines = jg.EntLineN, circles = jg.EntCircN, texts = jg.EntTextN;
-    for (std::int32_t i = 0; i < lines; ++i) {
-        const JwwGaibu::TJwwEntLine e = jg.EntLine[i];
+    for (const JwwGaibu::TJwwEntLine& e : lines) {
         JwwGaibu::TJwwEntAttr at = e.att;
         at.LGrp = 1;
         jg.A_Line(at, e.x1 + kDx, e.y1 + kDy, e.x2 + kDx, e.y2 + kDy);
     }
-    for (std::int32_t i = 0; i < circles; ++i) {
-        const JwwGaibu::TJwwEntCircle e = jg.EntCirc[i];
+    for (const JwwGaibu::TJwwEntCircle& e : circles) {
         JwwGaibu::TJwwEntAttr at = e.att;
         at.LGrp = 1;
         jg.A_Circle(at, e.cx + kDx, e.cy + kDy, e.cr);
     }
-    for (std::int32_t i = 0; i < texts; ++i) {
-        const JwwGaibu::TJwwEntText e = jg.EntText[i];
+    for (const JwwGaibu::TJwwEntText& e : texts) {
         JwwGaibu::TJwwEntAttr at = e.att;
         at.LGrp = 1;
-        // A text takes its kind, digit and font from the working attributes.
+        // A text takes its kind, digit and font from the working attributes; (x2, y2) is its
+        // direction, which the move keeps.
         jg.A_Mjs(e.cn, e.mw, e.mh, e.md, e.att.Col, 0);
         jg.A_Mbs(e.cc);
         jg.A_Font(e.fo);

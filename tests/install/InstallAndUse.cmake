@@ -1,6 +1,7 @@
-# Installs the build, builds examples/offset-copy against it, runs the tool on the fixture; then
-# the installed jwc-try runs that tool, jwc-view draws the fixture with its reply, and a program
-# built against the pictures library draws it too.
+# Installs the build, builds the examples (examples/offset-copy and examples/recolour-all) against
+# it, runs each tool on the fixture and compares its reply with expected/<example>/JWC_TEMP.TXT;
+# then the installed jwc-try runs a tool, jwc-view draws the fixture with its reply, and a program
+# built against the pictures library draws it too. A tool built for Windows must be a GUI program.
 #   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<sources> -DWORK_DIR=<folder> [-DCONFIG=<config>]
 #         [-DTOOLCHAIN_FILE=<file> -DEMULATOR=<command|argument|...>] -P InstallAndUse.cmake
 # With TOOLCHAIN_FILE the tool is cross-built with it and run through EMULATOR.
@@ -35,26 +36,53 @@ if(TOOLCHAIN_FILE)
 else()
     set(find_args -DCMAKE_PREFIX_PATH=${prefix})
 endif()
-step(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples/offset-copy" -B "${tool_build}" ${find_args}
-     -DCMAKE_BUILD_TYPE=Release)
-step(${CMAKE_COMMAND} --build "${tool_build}" ${config_args})
+# The subsystem field of a Windows program's PE header: 2 for a GUI program, 3 for a console one.
+function(pe_subsystem file out)
+    file(READ "${file}" lfanew OFFSET 60 LIMIT 4 HEX)
+    string(SUBSTRING "${lfanew}" 0 2 b0)
+    string(SUBSTRING "${lfanew}" 2 2 b1)
+    math(EXPR header "0x${b1}${b0}")
+    math(EXPR field "${header} + 24 + 68")  # signature, file header, then the optional header's
+    file(READ "${file}" value OFFSET ${field} LIMIT 2 HEX)
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
 
-file(MAKE_DIRECTORY "${run}")
-file(GLOB_RECURSE tool "${tool_build}/OffsetCopy" "${tool_build}/OffsetCopy.exe")
-list(GET tool 0 tool)
-file(COPY "${tool}" DESTINATION "${run}")
-configure_file("${SOURCE_DIR}/tests/install/JWC_TEMP.TXT" "${run}/JWC_TEMP.TXT" COPYONLY)
-get_filename_component(tool_name "${tool}" NAME)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-step(${emulator} "${run}/${tool_name}")
+foreach(example IN ITEMS offset-copy recolour-all)
+    set(example_build "${tool_build}/${example}")
+    step(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples/${example}" -B "${example_build}"
+         ${find_args} -DCMAKE_BUILD_TYPE=Release)
+    step(${CMAKE_COMMAND} --build "${example_build}" ${config_args})
+    file(GLOB_RECURSE built "${example_build}/OffsetCopy" "${example_build}/OffsetCopy.exe"
+                            "${example_build}/RecolourAll" "${example_build}/RecolourAll.exe")
+    list(GET built 0 built)
+    if(built MATCHES "\\.exe$")
+        pe_subsystem("${built}" subsystem)
+        if(NOT subsystem STREQUAL "0200")
+            message(FATAL_ERROR "${built} is no GUI program (subsystem ${subsystem})")
+        endif()
+    endif()
 
-file(READ "${run}/JWC_TEMP.TXT" got HEX)
-file(READ "${SOURCE_DIR}/tests/install/expected/JWC_TEMP.TXT" want HEX)
-if(NOT got STREQUAL want)
-    file(READ "${run}/JWC_TEMP.TXT" text)
-    message(FATAL_ERROR "the reply differs from tests/install/expected/JWC_TEMP.TXT:\n${text}")
-endif()
-message(STATUS "installed, built against the package and run: the reply is as expected")
+    set(example_run "${run}/${example}")
+    file(MAKE_DIRECTORY "${example_run}")
+    file(COPY "${built}" DESTINATION "${example_run}")
+    configure_file("${SOURCE_DIR}/tests/install/JWC_TEMP.TXT" "${example_run}/JWC_TEMP.TXT"
+                   COPYONLY)
+    get_filename_component(built_name "${built}" NAME)
+    step(${emulator} "${example_run}/${built_name}")
+
+    set(expected "${SOURCE_DIR}/tests/install/expected/${example}/JWC_TEMP.TXT")
+    file(READ "${example_run}/JWC_TEMP.TXT" got HEX)
+    file(READ "${expected}" want HEX)
+    if(NOT got STREQUAL want)
+        file(READ "${example_run}/JWC_TEMP.TXT" text)
+        message(FATAL_ERROR "the reply of ${example} differs from ${expected}:\n${text}")
+    endif()
+    if(example STREQUAL "offset-copy")
+        set(tool "${built}")
+    endif()
+endforeach()
+message(STATUS "installed, the examples built against the package and run: the replies are as expected")
 
 # The installed programs for tool authors, and a program built against the pictures library. The
 # Windows build runs its own jwc-try and jwc-view under Wine in its command-line tests.
@@ -69,7 +97,7 @@ if(NOT rc EQUAL 0 OR NOT report MATCHES "\nreply:   [0-9]+ lines" OR NOT EXISTS 
     message(FATAL_ERROR "the installed jwc-try (${rc}):\n${report}${errors}")
 endif()
 step("${prefix}/bin/jwc-view" "${SOURCE_DIR}/tests/install/JWC_TEMP.TXT"
-     "${SOURCE_DIR}/tests/install/expected/JWC_TEMP.TXT" -o "${WORK_DIR}/view.svg")
+     "${SOURCE_DIR}/tests/install/expected/offset-copy/JWC_TEMP.TXT" -o "${WORK_DIR}/view.svg")
 file(READ "${WORK_DIR}/view.svg" svg)
 if(NOT svg MATCHES "<g id=\"reply-lg1-ly2\">")
     message(FATAL_ERROR "the installed jwc-view drew no reply:\n${svg}")
