@@ -40,12 +40,23 @@ TEST_P(Frame, FitsWhatIsDrawn) {
               c.viewBox);
 }
 
+// Under anything drawn, one row of legend: 20 pixels and 10 more.
 const FrameCase kFrames[] = {
-    {"Segment", {"0 0 100 50"}, "-5 -55 110 60", "1200", "655"},
-    {"FlatDrawingKeepsItsShorterSide", {"0 0 100 0"}, "-5 -11 110 22", "1200", "240"},
-    {"CircleByItsRadius", {"ci 0 0 10"}, "-11 -11 22 22", "1200", "1200"},
-    {"QuarterArcByItsExtent", {"ci 0 0 10 0 90 1 0"}, "-0.5 -10.5 11 11", "1200", "1200"},
-    {"IndicatedPointsCount", {"hp1 -20 0", "0 0 20 10"}, "-22 -12 44 14", "1200", "382"},
+    {"Segment", {"0 0 100 50"}, "-5 -55 110 62.75", "1200", "685"},
+    {"FlatDrawingKeepsItsShorterSide", {"0 0 100 0"}, "-5 -11 110 24.75", "1200", "270"},
+    {"CircleByItsRadius", {"ci 0 0 10"}, "-11 -11 22 22.55", "1200", "1230"},
+    {"QuarterArcByItsExtent", {"ci 0 0 10 0 90 1 0"}, "-0.5 -10.5 11 11.275", "1200", "1230"},
+    {"IndicatedPointsCount", {"hp1 -20 0", "0 0 20 10"}, "-22 -12 44 15.1", "1200", "412"},
+    {"ASegmentWithoutLengthTakesNoRoom",
+     {"0 0 1 1", "5 5 5 5"},
+     "-0.05 -1.05 1.1 1.1275",
+     "1200",
+     "1230"},
+    {"NarrowPictureAsWideAsItsLegend",
+     {"0 0 0 100"},
+     "-20.1666666667 -105 40.3333333333 112.75",
+     "440",
+     "1230"},
     {"Nothing", {}, "-0.5 -0.5 1 1", "1200", "1200"},
 };
 
@@ -109,10 +120,11 @@ TEST(Drawing, CaptionLinesAreTextsUnderTheDrawing) {
     const svg_probe::Document doc(Svg(*Read({"0 0 100 50"}), o));
     std::vector<std::string> lines;
     for (const auto* t : doc.find("text", "caption"))
-        lines.push_back(t->text);
+        if (!doc.inside(static_cast<std::size_t>(t - doc.elements.data()), "legend"))
+            lines.push_back(t->text);
     EXPECT_EQ(lines, (std::vector<std::string>{"角度：22.5°", "a < b"}));
-    // Two lines of 20 pixels and 10 more under the 655 pixels of the drawing.
-    EXPECT_EQ(doc.elements.at(0).attr("height"), "705");
+    // Two lines and a row of legend, 20 pixels each and 10 more, under the 655 of the drawing.
+    EXPECT_EQ(doc.elements.at(0).attr("height"), "725");
     EXPECT_EQ(doc.elements.at(1).tag, "title");
     EXPECT_EQ(doc.elements.at(1).text, "plan & section");
 }
