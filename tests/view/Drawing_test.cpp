@@ -82,7 +82,7 @@ TEST(Drawing, LayerGroupsAndLayersAreGroupsWithIdsAndNames) {
 
 TEST(Drawing, TheReplyIsDrawnOverTheHandOverInTheHighlight) {
     const auto handOver = Read({"lc3", "0 0 10 0"});
-    const auto reply = Read({"lc3", "lw2", "0 5 10 5", "ch 0 0 1 0 \"返答"});
+    const auto reply = Read({"lc3", "lw2", "0 5 10 5", "ch 0 0 1 0 \"返答", "sl 0 0 1 0 0 1"});
     JwwView::DrawingOptions o;
     o.reply = reply.get();
     const std::string svg = Svg(*handOver, o);
@@ -95,6 +95,7 @@ TEST(Drawing, TheReplyIsDrawnOverTheHandOverInTheHighlight) {
     EXPECT_EQ(doc.classes(*replied[0]), "ch w4");  // two pixels wider than its own width
     EXPECT_EQ(replied[0]->attr("y1"), "5");
     EXPECT_EQ(doc.classes(*doc.find("text", "reply").at(0)), "fh");
+    EXPECT_EQ(doc.classes(*doc.find("polygon", "reply").at(0)), "fh ch w3");  // outline 1 + 2
     EXPECT_NE(doc.styleSheet.find(".ch{stroke:#ff5a00}"), std::string::npos);
     EXPECT_NE(doc.styleSheet.find(".fh{fill:#ff5a00}"), std::string::npos);
     EXPECT_NE(doc.byId("reply-lg0-ly0"), nullptr);
@@ -127,6 +128,43 @@ TEST(Drawing, CaptionLinesAreTextsUnderTheDrawing) {
     EXPECT_EQ(doc.elements.at(0).attr("height"), "725");
     EXPECT_EQ(doc.elements.at(1).tag, "title");
     EXPECT_EQ(doc.elements.at(1).text, "plan & section");
+}
+
+// The legend names every kind of thing drawn, and nothing that is not.
+struct LegendCase {
+    const char* name;
+    std::vector<std::string> handOver, reply;
+    std::vector<std::u16string> caption;
+    std::vector<std::string> labels;
+};
+
+TEST(Drawing, TheLegendNamesWhatIsDrawn) {
+    const std::string entities = "the hand-over entities, in their own colours",
+                      replied = "the reply", point = "an indicated point",
+                      notes = "above: the reply's notes; with jwc-try, the outcome";
+    const LegendCase cases[] = {
+        {"HandOverAlone", {"0 0 1 1"}, {}, {}, {entities}},
+        {"PointsAlone", {"hp1 0 0"}, {}, {}, {point}},
+        {"Everything",
+         {"hp1 0 0", "0 0 1 1"},
+         {"0 0 2 2"},
+         {u"No reply"},
+         {entities, replied, point, notes}},
+        {"AReplyThatDrawsNothing", {"0 0 1 1"}, {"0 0 0 0"}, {u"h#"}, {entities, notes}},
+        {"Nothing", {}, {}, {}, {}},
+    };
+    for (const LegendCase& c : cases) {
+        const auto handOver = Read(c.handOver);
+        const auto reply = Read(c.reply);
+        JwwView::DrawingOptions o;
+        if (!c.reply.empty()) o.reply = reply.get();
+        o.caption = c.caption;
+        const svg_probe::Document doc(Svg(*handOver, o));
+        std::vector<std::string> labels;
+        for (const auto* t : doc.find("text", "legend"))
+            labels.push_back(t->text);
+        EXPECT_EQ(labels, c.labels) << c.name;
+    }
 }
 
 TEST(Drawing, TheStyleSheetDefinesTheClassesUsed) {
