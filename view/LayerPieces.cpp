@@ -12,9 +12,8 @@ namespace {
 
 using namespace JwwGaibu;
 
-constexpr std::size_t kChunkEntries = 1 << 15;   // extent and placement passes
-constexpr std::size_t kPieceEntities = 1 << 14;  // formatting pass
-constexpr std::size_t kThreadedFrom = 1 << 16;   // entities; fewer are drawn on one thread
+constexpr std::size_t kChunkEntries = 1 << 15;  // extent and placement passes
+constexpr std::size_t kThreadedFrom = 1 << 16;  // entities; fewer are drawn on one thread
 constexpr unsigned kMostThreads = 16;
 constexpr std::uint16_t kNoLayer = 0xFFFF;
 
@@ -76,34 +75,6 @@ void SortByLayer(const TJGdata& g, unsigned threads, Layered& out) {
         for (std::size_t i = c * kChunkEntries; i < end; ++i)
             if (keys[i] != kNoLayer) out.order[next[keys[i]]++] = static_cast<std::uint32_t>(i);
     });
-}
-
-std::vector<Piece> FormatPieces(const Layered& l, const Scale& scale, bool highlight,
-                                unsigned threads) {
-    std::vector<Piece> pieces;
-    for (std::size_t k = 0; k < kLayers; ++k) {
-        for (std::size_t s = l.at[k]; s < l.at[k + 1]; s += kPieceEntities) {
-            Piece p;
-            p.layer = static_cast<int>(k);
-            p.begin = s;
-            p.end = std::min(l.at[k + 1], s + kPieceEntities);
-            pieces.push_back(std::move(p));
-        }
-    }
-    RunChunks(pieces.size(), threads, [&](std::size_t i) {
-        Piece& piece = pieces[i];
-        SvgBuffer out;
-        out.reserve((piece.end - piece.begin) * 96);
-        PieceWriter w(out, scale, highlight);
-        const TJGdata& g = *l.data;
-        for (std::size_t k = piece.begin; k < piece.end; ++k)
-            Visit(g, g.EntNo[l.order[k]], w);
-        w.finish();
-        piece.used = w.used();
-        piece.size = out.size();
-        piece.bytes = out.release();
-    });
-    return pieces;
 }
 
 }  // namespace JwwView::detail

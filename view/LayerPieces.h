@@ -1,6 +1,5 @@
-// One state's entities by layer, and the threads that sort and format them: the extent of
-// every entity and its layer, the entities placed by layer in their order, then every layer's
-// entities formatted a piece at a time. The pieces do not depend on the number of threads.
+// One state's entities by layer, and the threads that sort them: the extent of every entity and
+// its layer, then the entities placed by layer in their order, whatever the number of threads.
 // Not part of the public interface.
 #pragma once
 
@@ -8,7 +7,6 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -21,6 +19,8 @@
 namespace JwwView::detail {
 
 inline constexpr int kLayers = 256;  // 16 layer groups of 16 layers
+// Entities formatted as one piece of the document.
+inline constexpr std::size_t kPieceEntities = 1 << 14;
 
 // Runs f(0) … f(count − 1) on up to `threads` threads, the calling one among them. Without
 // threads to be had, the calling thread runs them all. An exception of f is passed on.
@@ -75,17 +75,5 @@ struct Layered {
     bool empty(std::size_t first, std::size_t last) const { return at[first] == at[last]; }
 };
 void SortByLayer(const JwwGaibu::TJGdata& g, unsigned threads, Layered& out);
-
-// A run of entities of one layer, and its text once formatted.
-struct Piece {
-    int layer = 0;
-    std::size_t begin = 0, end = 0;  // in Layered::order
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-    StyleClasses used;
-};
-// Every layer's entities cut into pieces and formatted, the reply's (`highlight`) in its colour.
-std::vector<Piece> FormatPieces(const Layered& l, const Scale& scale, bool highlight,
-                                unsigned threads);
 
 }  // namespace JwwView::detail

@@ -167,6 +167,14 @@ void StyleClasses::add(const StyleClasses& o) {
     dashes_ |= o.dashes_;
 }
 
+StyleClasses StyleClasses::Every() {
+    StyleClasses all;
+    all.stroke_ = all.fill_ = (1u << kColourClasses) - 1;
+    all.widths_ = (1u << (kMostPx + 1)) - 1;
+    all.dashes_ = (1u << kDashKinds) - 1;
+    return all;
+}
+
 void StyleClasses::putStyleSheet(SvgBuffer& out, const Scale& s) const {
     out.put("<style type=\"text/css\"><![CDATA[\n");
     for (int c = 0; c < kColourClasses; ++c) {
@@ -197,6 +205,7 @@ void StyleClasses::putStyleSheet(SvgBuffer& out, const Scale& s) const {
         if (!(dashes_ >> d & 1)) continue;
         const std::span<const double> pattern = kDashes[d < 9 ? d : d - 9];
         const double factor = d < 9 ? 1.0 : 2.0;
+        if (pattern.empty()) continue;  // solid
         out.put('.');
         PutClassName(out, Family::Dash, d);
         out.put("{stroke-dasharray:");

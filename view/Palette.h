@@ -61,6 +61,8 @@ class StyleClasses {
     void openGroup(SvgBuffer& out, const Style& s);
 
     void add(const StyleClasses& o);
+    // Every class there is: the longest style sheet.
+    static StyleClasses Every();
     // The style sheet of the classes noted.
     void putStyleSheet(SvgBuffer& out, const Scale& s) const;
 

@@ -116,8 +116,7 @@ std::optional<TextFrame> TextShape(const TJwwEntText& t) {
         !HasVisible(t.st))
         return std::nullopt;
     const double n = std::hypot(t.x2, t.y2);
-    TextFrame f{t.x2 / n, t.y2 / n, std::atan2(t.y2, t.x2) / kRadPerDeg, t.mw, t.mh, 0,
-                t.md,     false};
+    TextFrame f{t.x2 / n, t.y2 / n, std::atan2(t.y2, t.x2) / kRadPerDeg, t.mw, t.mh, t.md, false};
     const bool noWidth = tol::ZeroFactor(t.mw), noHeight = tol::ZeroFactor(t.mh);
     if (noWidth && noHeight) {
         f.onScreen = true;
@@ -127,7 +126,14 @@ std::optional<TextFrame> TextShape(const TJwwEntText& t) {
     // A missing size takes the other's, unmirrored.
     if (noWidth) f.w = std::fabs(t.mh);
     if (noHeight) f.h = std::fabs(t.mw);
-    // A full-width character counts one, a half-width one a half.
+    return f;
+}
+
+namespace {
+
+// The run of a text along its direction: a full-width character counts one, a half-width one a
+// half, and the spacing between them.
+double TextRun(const TJwwEntText& t, const TextFrame& f) {
     double units = 0;
     std::size_t chars = 0;
     for (char16_t c : t.st) {
@@ -135,14 +141,16 @@ std::optional<TextFrame> TextShape(const TJwwEntText& t) {
         ++chars;
         units += (c < 0x2E80 || (c >= 0xFF61 && c <= 0xFF9F)) ? 0.5 : 1.0;
     }
-    f.run = units * std::fabs(f.w) + (chars > 1 ? static_cast<double>(chars - 1) * t.md : 0.0);
-    return f;
+    return units * std::fabs(f.w) + (chars > 1 ? static_cast<double>(chars - 1) * f.spacing : 0.0);
 }
+
+}  // namespace
 
 void TextExtent(const TJwwEntText& t, const TextFrame& f, Box& box) {
     box.add(t.x1, t.y1);
     if (f.onScreen) return;
-    const double along = f.w < 0 ? -f.run : f.run;
+    const double run = TextRun(t, f);
+    const double along = f.w < 0 ? -run : run;
     const double lx = along * f.cosA, ly = along * f.sinA;
     const double hx = -f.h * f.sinA, hy = f.h * f.cosA;
     box.add(t.x1 + lx, t.y1 + ly);

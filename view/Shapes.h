@@ -76,20 +76,20 @@ bool MarkShown(const JwwGaibu::TJwwEntMark& e);
 // A character other than blanks, ideographic spaces and control characters.
 bool HasVisible(std::u16string_view s);
 
-// A text: where it starts, its direction, the size of a full-width character (signed: a
-// negative width runs the text backwards mirrored, a negative height hangs it mirrored under its
-// base line) and its run along the direction. Sized on the screen (kFallbackTextPx pixels, square
-// characters, no spacing) when both sizes are zero; its extent is then its start point.
+// A text: its direction and the size of a full-width character (signed: a negative width runs
+// the text backwards mirrored, a negative height hangs it mirrored under its base line). Sized on
+// the screen (kFallbackTextPx pixels, square characters, no spacing) when both sizes are zero;
+// its extent is then its start point.
 inline constexpr double kFallbackTextPx = 12;
 struct TextFrame {
     double cosA, sinA, degrees;
     double w, h;     // drawing units; unused when onScreen
-    double run;      // the length of the text along its direction, in drawing units
     double spacing;  // between characters, along the run
     bool onScreen;
 };
 std::optional<TextFrame> TextShape(const JwwGaibu::TJwwEntText& t);
-// Adds the corners of a text's frame.
+// Adds the corners of a text's frame: from its start along its direction by its run (each
+// character by its width, a half-width one by half of it, and the spacing), and up its height.
 void TextExtent(const JwwGaibu::TJwwEntText& t, const TextFrame& f, Box& box);
 
 // Circular solids "sc" and "se": a sector, a segment (the arc closed by its chord) or the whole

@@ -1,7 +1,8 @@
 // The picture of a hand-over state, in steps: each state sorted by layer with its extent
-// (LayerPieces.cpp); the picture's frame and legend; every layer's entities formatted in pieces
-// on threads (EntityWriter.cpp); then the document: its head with the style sheet of the classes
-// used, the layer groups around the pieces, the indicated points, the caption and the legend.
+// (LayerPieces.cpp); the picture's frame and legend; the markup of the layer groups, the
+// indicated points, the caption and the legend, with the layers' entities between them; then
+// the document, the entities formatted on threads (EntityWriter.cpp, DocumentParts.cpp), and its
+// head with the style sheet of the classes used.
 //
 // Styles are classes of one style sheet (stroke colour, fill colour, width, line type), so that a
 // group of entities of one style costs a few bytes; only the classes used are defined.
@@ -10,17 +11,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
+#include "DocumentParts.h"
 #include "EntityWriter.h"
 #include "LayerPieces.h"
 #include "Legend.h"
 #include "Palette.h"
 #include "Shapes.h"
 #include "SvgBuffer.h"
-#include "platform/Machine.h"
 
 namespace JwwView {
 
@@ -95,47 +95,6 @@ bool AnyIndicated(const TJGdata& g, Box* box) {
 
 // ---- The document -----------------------------------------------------------------------------
 
-// The document as a list of parts: small ones written into `text` (the markup between the
-// pieces, as offsets into it), and the pieces themselves.
-class Parts {
-  public:
-    SvgBuffer text;
-    // Ends the markup written since the last part as a part of its own.
-    void cut() {
-        if (text.size() > markStart_)
-            parts_.push_back({nullptr, markStart_, text.size() - markStart_});
-        markStart_ = text.size();
-    }
-    void piece(const Piece& p) {
-        cut();
-        if (p.size) parts_.push_back({p.bytes.get(), 0, p.size});
-    }
-    // Copies every part into one buffer, the larger ones on threads of their own.
-    SvgDocument join(unsigned threads) {
-        cut();
-        std::vector<std::size_t> at(parts_.size() + 1, 0);
-        for (std::size_t i = 0; i < parts_.size(); ++i)
-            at[i + 1] = at[i] + parts_[i].size;
-        std::unique_ptr<char[]> doc(new char[at.back()]);
-        // A large document is faulted in faster in large pages, where the system has them.
-        platform::AdviseLargePages(doc.get(), at.back());
-        const char* markup = text.view().data();
-        RunChunks(parts_.size(), threads, [&](std::size_t i) {
-            const Part& p = parts_[i];
-            std::memcpy(doc.get() + at[i], p.bytes ? p.bytes : markup + p.offset, p.size);
-        });
-        return SvgDocument(std::move(doc), at.back());
-    }
-
-  private:
-    struct Part {
-        const char* bytes;  // a piece; null for markup at `offset` in `text`
-        std::size_t offset, size;
-    };
-    std::vector<Part> parts_;
-    std::size_t markStart_ = 0;
-};
-
 void PutHexDigit(SvgBuffer& out, std::size_t v) {
     out.put("0123456789ABCDEF"[v & 15]);
 }
@@ -160,10 +119,10 @@ void OpenNamedGroup(SvgBuffer& out, std::string_view idPrefix, std::size_t lg, i
 }
 
 // The group of one state, with what every entity inherits, and its layer groups with their
-// pieces.
-void PutState(Parts& parts, const Layered& l, const std::vector<Piece>& pieces, std::string_view id,
-              std::string_view idPrefix) {
-    SvgBuffer& out = parts.text;
+// entities.
+void PutState(DocumentParts& parts, const Layered& l, std::string_view id,
+              std::string_view idPrefix, bool highlight) {
+    SvgBuffer& out = parts.markup;
     out.put("<g id=\"");
     out.put(id);
     out.put("\" transform=\"scale(1,-1)\" fill=\"none\" stroke-linejoin=\"round\" font-family=\"");
@@ -172,7 +131,6 @@ void PutState(Parts& parts, const Layered& l, const std::vector<Piece>& pieces, 
     out.rounded(kTextEm);
     out.put("\">\n");
     const TJGdata& g = *l.data;
-    std::size_t next = 0;
     for (std::size_t lg = 0; lg < 16; ++lg) {
         if (l.empty(lg * 16, lg * 16 + 16)) continue;
         OpenNamedGroup(out, idPrefix, lg, -1, g.LGrpName, lg);
@@ -180,8 +138,7 @@ void PutState(Parts& parts, const Layered& l, const std::vector<Piece>& pieces, 
             const std::size_t k = lg * 16 + static_cast<std::size_t>(ly);
             if (l.empty(k, k + 1)) continue;
             OpenNamedGroup(out, idPrefix, lg, ly, g.LayName, k);
-            while (next < pieces.size() && pieces[next].layer == static_cast<int>(k))
-                parts.piece(pieces[next++]);
+            parts.addLayer(l, k, highlight);
             out.put("</g>\n");
         }
         out.put("</g>\n");
@@ -258,14 +215,6 @@ void PutHead(SvgBuffer& out, const Picture& p, const std::u16string& title,
     out.put("\"/>\n");
 }
 
-StyleClasses ClassesOf(const std::vector<Piece>& a, const std::vector<Piece>& b) {
-    StyleClasses used;
-    for (const auto* pieces : {&a, &b})
-        for (const Piece& p : *pieces)
-            used.add(p.used);
-    return used;
-}
-
 SvgDocument Draw(const TJGdata& handOver, const DrawingOptions& options) {
     const std::size_t entities =
         static_cast<std::size_t>(std::max(0, handOver.EntN)) +
@@ -283,18 +232,15 @@ SvgDocument Draw(const TJGdata& handOver, const DrawingOptions& options) {
     Legend legend({!base.box.empty(), !reply.box.empty(), indicated, !options.caption.empty()});
     MakeRoomUnder(picture, options.caption.size(), legend);
 
-    const std::vector<Piece> basePieces = FormatPieces(base, picture.scale, false, threads);
-    std::vector<Piece> replyPieces;
-    if (options.reply) replyPieces = FormatPieces(reply, picture.scale, true, threads);
-
-    Parts parts;
-    PutHead(parts.text, picture, options.title, ClassesOf(basePieces, replyPieces));
-    PutState(parts, base, basePieces, "hand-over", "");
-    if (options.reply) PutState(parts, reply, replyPieces, "reply", "reply-");
-    PutIndicatedPoints(parts.text, handOver, picture.scale);
-    PutCaption(parts.text, options.caption, legend, picture.x0, -picture.y0, picture.scale);
-    parts.text.put("</svg>\n");
-    return parts.join(threads);
+    DocumentParts parts;
+    PutState(parts, base, "hand-over", "", false);
+    if (options.reply) PutState(parts, reply, "reply", "reply-", true);
+    PutIndicatedPoints(parts.markup, handOver, picture.scale);
+    PutCaption(parts.markup, options.caption, legend, picture.x0, -picture.y0, picture.scale);
+    parts.markup.put("</svg>\n");
+    return parts.join(picture.scale, threads, [&](SvgBuffer& out, const StyleClasses& used) {
+        PutHead(out, picture, options.title, used);
+    });
 }
 
 }  // namespace

@@ -38,11 +38,16 @@ class SvgDocument {
     SvgDocument() = default;
     SvgDocument(std::unique_ptr<char[]> bytes, std::size_t size)
         : bytes_(std::move(bytes)), size_(size) {}
-    std::string_view bytes() const { return std::string_view(bytes_.get(), size_); }
+    /// The document of `size` bytes that starts `offset` bytes into `bytes`: the drawing writes
+    /// the body first and its head last, into room left before the body, so nothing is copied.
+    SvgDocument(std::unique_ptr<char[]> bytes, std::size_t offset, std::size_t size)
+        : bytes_(std::move(bytes)), offset_(offset), size_(size) {}
+    std::string_view bytes() const { return std::string_view(bytes_.get() + offset_, size_); }
     bool empty() const { return size_ == 0; }
 
   private:
     std::unique_ptr<char[]> bytes_;
+    std::size_t offset_ = 0;
     std::size_t size_ = 0;
 };
 
