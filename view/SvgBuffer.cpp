@@ -14,6 +14,11 @@ namespace {
 
 constexpr double kPow10[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+// "00" to "99".
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // UTF-8 of one code point.
 char* PutCodePoint(char* p, char32_t c) {
@@ -45,7 +50,8 @@ char* PutLiteral(char* p, std::string_view s) {
 // The decimal k / 10^d reads back as v when the division k / 10^d gives v: k and 10^d are exact
 // doubles (k below 2^53), and both the division and the reading of a decimal round the same real
 // number to its nearest double. k is v * 10^d rounded, with as many decimals d as k has room for;
-// the zeros at its end are then dropped. Any other number goes to std::to_chars.
+// the zeros at its end are then dropped, and its digits written from the last, two at a time. Any
+// other number goes to std::to_chars.
 char* WriteNumber(char* p, double v) {
     if (v == 0) {
         *p++ = '0';
@@ -61,22 +67,26 @@ char* WriteNumber(char* p, double v) {
                 k /= 10;
                 --d;
             }
-            if (v < 0) *p++ = '-';
             char digits[24];
-            const char* end = std::to_chars(digits, digits + sizeof digits, k).ptr;
-            const int n = static_cast<int>(end - digits);
-            if (d == 0) return PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n)));
-            if (n > d) {
-                p = PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n - d)));
-                *p++ = '.';
-                return PutLiteral(p,
-                                  std::string_view(digits + (n - d), static_cast<std::size_t>(d)));
+            char* const end = digits + sizeof digits;
+            char* q = end;
+            for (int frac = d; frac > 0; frac -= 2) {
+                if (frac == 1) {
+                    *--q = static_cast<char>('0' + k % 10);
+                    k /= 10;
+                    break;
+                }
+                q -= 2;
+                std::memcpy(q, kTwoDigits + 2 * (k % 100), 2);
+                k /= 100;
             }
-            *p++ = '0';
-            *p++ = '.';
-            for (int z = n; z < d; ++z)
-                *p++ = '0';
-            return PutLiteral(p, std::string_view(digits, static_cast<std::size_t>(n)));
+            if (d > 0) *--q = '.';
+            do {
+                *--q = static_cast<char>('0' + k % 10);
+                k /= 10;
+            } while (k != 0);
+            if (v < 0) *--q = '-';
+            return PutLiteral(p, std::string_view(q, static_cast<std::size_t>(end - q)));
         }
     }
     return std::to_chars(p, p + kNumberRoom, v).ptr;

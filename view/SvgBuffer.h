@@ -33,6 +33,13 @@ class SvgBuffer {
     void advance(char* end) { used_ = static_cast<std::size_t>(end - buf_.get()); }
     void reserve(std::size_t n) { room(n); }
 
+    // A literal: its length is known, so the copy is inlined.
+    template <std::size_t N>
+    void put(const char (&s)[N]) {
+        char* p = room(N - 1);
+        std::memcpy(p, s, N - 1);
+        used_ += N - 1;
+    }
     void put(std::string_view s) {
         char* p = room(s.size());
         std::memcpy(p, s.data(), s.size());
@@ -48,6 +55,8 @@ class SvgBuffer {
     void text(std::u16string_view s) { advance(WriteXmlText(room(6 * s.size()), s)); }
 
     std::size_t size() const { return used_; }
+    // Empties the buffer and keeps its room.
+    void clear() { used_ = 0; }
     std::string_view view() const { return std::string_view(buf_.get(), used_); }
     // Hands the bytes over; the buffer is empty afterwards.
     std::unique_ptr<char[]> release() {

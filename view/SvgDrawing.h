@@ -43,13 +43,18 @@ class SvgDocument {
     /// Takes over `size` bytes at `bytes`.
     SvgDocument(std::unique_ptr<char[]> bytes, std::size_t size)
         : bytes_(std::move(bytes)), size_(size) {}
+    /// The document of `size` bytes that starts `offset` bytes into `bytes`: the drawing writes
+    /// the body first and its head last, into room left before the body, so nothing is copied.
+    SvgDocument(std::unique_ptr<char[]> bytes, std::size_t offset, std::size_t size)
+        : bytes_(std::move(bytes)), offset_(offset), size_(size) {}
     /// The document's bytes, valid while the document lives.
-    std::string_view bytes() const { return std::string_view(bytes_.get(), size_); }
+    std::string_view bytes() const { return std::string_view(bytes_.get() + offset_, size_); }
     /// True for no bytes: DrawSvg ran out of memory.
     bool empty() const { return size_ == 0; }
 
   private:
     std::unique_ptr<char[]> bytes_;
+    std::size_t offset_ = 0;
     std::size_t size_ = 0;
 };
 

@@ -40,12 +40,23 @@ TEST_P(Frame, FitsWhatIsDrawn) {
               c.viewBox);
 }
 
+// Under anything drawn, one row of legend: 20 pixels and 10 more.
 const FrameCase kFrames[] = {
-    {"Segment", {"0 0 100 50"}, "-5 -55 110 60", "1200", "655"},
-    {"FlatDrawingKeepsItsShorterSide", {"0 0 100 0"}, "-5 -11 110 22", "1200", "240"},
-    {"CircleByItsRadius", {"ci 0 0 10"}, "-11 -11 22 22", "1200", "1200"},
-    {"QuarterArcByItsExtent", {"ci 0 0 10 0 90 1 0"}, "-0.5 -10.5 11 11", "1200", "1200"},
-    {"IndicatedPointsCount", {"hp1 -20 0", "0 0 20 10"}, "-22 -12 44 14", "1200", "382"},
+    {"Segment", {"0 0 100 50"}, "-5 -55 110 62.75", "1200", "685"},
+    {"FlatDrawingKeepsItsShorterSide", {"0 0 100 0"}, "-5 -11 110 24.75", "1200", "270"},
+    {"CircleByItsRadius", {"ci 0 0 10"}, "-11 -11 22 22.55", "1200", "1230"},
+    {"QuarterArcByItsExtent", {"ci 0 0 10 0 90 1 0"}, "-0.5 -10.5 11 11.275", "1200", "1230"},
+    {"IndicatedPointsCount", {"hp1 -20 0", "0 0 20 10"}, "-22 -12 44 15.1", "1200", "412"},
+    {"ASegmentWithoutLengthTakesNoRoom",
+     {"0 0 1 1", "5 5 5 5"},
+     "-0.05 -1.05 1.1 1.1275",
+     "1200",
+     "1230"},
+    {"NarrowPictureAsWideAsItsLegend",
+     {"0 0 0 100"},
+     "-20.1666666667 -105 40.3333333333 112.75",
+     "440",
+     "1230"},
     {"Nothing", {}, "-0.5 -0.5 1 1", "1200", "1200"},
 };
 
@@ -71,7 +82,7 @@ TEST(Drawing, LayerGroupsAndLayersAreGroupsWithIdsAndNames) {
 
 TEST(Drawing, TheReplyIsDrawnOverTheHandOverInTheHighlight) {
     const auto handOver = Read({"lc3", "0 0 10 0"});
-    const auto reply = Read({"lc3", "lw2", "0 5 10 5", "ch 0 0 1 0 \"返答"});
+    const auto reply = Read({"lc3", "lw2", "0 5 10 5", "ch 0 0 1 0 \"返答", "sl 0 0 1 0 0 1"});
     JwwView::DrawingOptions o;
     o.reply = reply.get();
     const std::string svg = Svg(*handOver, o);
@@ -84,6 +95,7 @@ TEST(Drawing, TheReplyIsDrawnOverTheHandOverInTheHighlight) {
     EXPECT_EQ(doc.classes(*replied[0]), "ch w4");  // two pixels wider than its own width
     EXPECT_EQ(replied[0]->attr("y1"), "5");
     EXPECT_EQ(doc.classes(*doc.find("text", "reply").at(0)), "fh");
+    EXPECT_EQ(doc.classes(*doc.find("polygon", "reply").at(0)), "fh ch w3");  // outline 1 + 2
     EXPECT_NE(doc.styleSheet.find(".ch{stroke:#ff5a00}"), std::string::npos);
     EXPECT_NE(doc.styleSheet.find(".fh{fill:#ff5a00}"), std::string::npos);
     EXPECT_NE(doc.byId("reply-lg0-ly0"), nullptr);
@@ -109,12 +121,50 @@ TEST(Drawing, CaptionLinesAreTextsUnderTheDrawing) {
     const svg_probe::Document doc(Svg(*Read({"0 0 100 50"}), o));
     std::vector<std::string> lines;
     for (const auto* t : doc.find("text", "caption"))
-        lines.push_back(t->text);
+        if (!doc.inside(static_cast<std::size_t>(t - doc.elements.data()), "legend"))
+            lines.push_back(t->text);
     EXPECT_EQ(lines, (std::vector<std::string>{"角度：22.5°", "a < b"}));
-    // Two lines of 20 pixels and 10 more under the 655 pixels of the drawing.
-    EXPECT_EQ(doc.elements.at(0).attr("height"), "705");
+    // Two lines and a row of legend, 20 pixels each and 10 more, under the 655 of the drawing.
+    EXPECT_EQ(doc.elements.at(0).attr("height"), "725");
     EXPECT_EQ(doc.elements.at(1).tag, "title");
     EXPECT_EQ(doc.elements.at(1).text, "plan & section");
+}
+
+// The legend names every kind of thing drawn, and nothing that is not.
+struct LegendCase {
+    const char* name;
+    std::vector<std::string> handOver, reply;
+    std::vector<std::u16string> caption;
+    std::vector<std::string> labels;
+};
+
+TEST(Drawing, TheLegendNamesWhatIsDrawn) {
+    const std::string entities = "the hand-over entities, in their own colours",
+                      replied = "the reply", point = "an indicated point",
+                      notes = "above: the reply's notes; with jwc-try, the outcome";
+    const LegendCase cases[] = {
+        {"HandOverAlone", {"0 0 1 1"}, {}, {}, {entities}},
+        {"PointsAlone", {"hp1 0 0"}, {}, {}, {point}},
+        {"Everything",
+         {"hp1 0 0", "0 0 1 1"},
+         {"0 0 2 2"},
+         {u"No reply"},
+         {entities, replied, point, notes}},
+        {"AReplyThatDrawsNothing", {"0 0 1 1"}, {"0 0 0 0"}, {u"h#"}, {entities, notes}},
+        {"Nothing", {}, {}, {}, {}},
+    };
+    for (const LegendCase& c : cases) {
+        const auto handOver = Read(c.handOver);
+        const auto reply = Read(c.reply);
+        JwwView::DrawingOptions o;
+        if (!c.reply.empty()) o.reply = reply.get();
+        o.caption = c.caption;
+        const svg_probe::Document doc(Svg(*handOver, o));
+        std::vector<std::string> labels;
+        for (const auto* t : doc.find("text", "legend"))
+            labels.push_back(t->text);
+        EXPECT_EQ(labels, c.labels) << c.name;
+    }
 }
 
 TEST(Drawing, TheStyleSheetDefinesTheClassesUsed) {

@@ -92,15 +92,15 @@ const EntityCase kEntities[] = {
     {"TextTurnedNarrowSpaced",
      {"cn0 4 2 0.5 3", "ch 10 20 0 1 \"a <b> & \"c\""},
      "text",
-     {{"transform", "translate(10 20)rotate(90)scale(2 -1)"},
-      {"font-size", "2"},
-      {"letter-spacing", "0.25"}},
+     {{"transform", "translate(10 20)rotate(90)scale(0.04 -0.02)"},
+      {"font-size", ""},  // the state's 100, scaled to the text's size
+      {"letter-spacing", "12.5"}},
      "f3",
      "a <b> & \"c\""},
     {"TextInItsFont",
      {"cn\"$<ＭＳ 明朝>", "ch 1 2 1 0 \"文字"},
      "text",
-     {{"transform", "translate(1 2)scale(1 -1)"},
+     {{"transform", "translate(1 2)scale(0.03 -0.03)"},
       {"font-family", "'ＭＳ 明朝', 'MS Gothic', 'IPAGothic', 'Noto Sans CJK JP', sans-serif"}},
      "f2",
      "文字"},
@@ -119,7 +119,7 @@ const EntityCase kEntities[] = {
     {"DimensionText",
      {"msg", "0 0 30 40", "cs 10 10 1 0 \"50"},
      "text",
-     {{"transform", "translate(10 10)scale(1 -1)"}, {"font-size", "3"}},
+     {{"transform", "translate(10 10)scale(0.03 -0.03)"}},
      "f2",
      "50"},
     {"Block", {"BL 7 8 door"}, "text", {}, "f1 c1", "door"},
@@ -162,6 +162,60 @@ const EntityCase kEntities[] = {
      "path",
      {{"d", "M10 0A10 10 0 0 1 0 10L0 5A5 5 0 0 0 5 0Z"}},
      "w1"},
+    // What has a place is drawn, in the documented way (docs/pictures.md).
+    {"CircleOfNegativeRadiusBySize", {"ci 5 6 -3"}, "circle", {{"r", "3"}}, "c1"},
+    {"ArcOfNegativeRadiusBySize",
+     {"ci 0 0 -10 0 90 1 0"},
+     "path",
+     {{"d", "M10 0A10 10 0 0 1 0 10"}},
+     "c1"},
+    {"SectorOfNegativeRadiusBySize",
+     {"sc 0 0 -10 1 0 0 90 0"},
+     "path",
+     {{"d", "M0 0L10 0A10 10 0 0 1 0 10Z"}},
+     "w1"},
+    {"RingOfNegativeRadiiBySize",
+     {"sg 0 0 -10 1 0 0 90 -5"},
+     "path",
+     {{"d", "M10 0A10 10 0 0 1 0 10L0 5A5 5 0 0 0 5 0Z"}},
+     "w1"},
+    // 12 pixels high: only its start counts, so the picture is 1 unit high (1200 pixels).
+    {"TextOfNoSizeInTheFallbackSize",
+     {"cn0 0 0 0 2", "ch 10 20 1 0 \"x"},
+     "text",
+     {{"transform", "translate(10 20)scale(0.0001 -0.0001)"}, {"letter-spacing", ""}},
+     "f2",
+     "x"},
+    {"TextOfNoWidthTakesItsHeight",
+     {"cn0 0 2 0 2", "ch 10 20 1 0 \"x"},
+     "text",
+     {{"transform", "translate(10 20)scale(0.02 -0.02)"}},
+     "f2",
+     "x"},
+    {"TextOfNoHeightTakesItsWidth",
+     {"cn0 -3 0 0 2", "ch 10 20 1 0 \"x"},
+     "text",
+     {{"transform", "translate(10 20)scale(-0.03 -0.03)"}},
+     "f2",
+     "x"},
+    {"TextOfNegativeWidthRunsBackMirrored",
+     {"cn0 -4 2 1 2", "ch 10 20 0 1 \"xy"},
+     "text",
+     {{"transform", "translate(10 20)rotate(90)scale(-0.04 -0.02)"}, {"letter-spacing", "25"}},
+     "f2",
+     "xy"},
+    {"TextOfNegativeHeightHangsMirrored",
+     {"cn0 4 -2 0 2", "ch 10 20 1 0 \"x"},
+     "text",
+     {{"transform", "translate(10 20)scale(0.04 0.02)"}},
+     "f2",
+     "x"},
+    {"DimensionTextOfNoSize",
+     {"cn0 0 0 0 2", "msg", "0 0 30 40", "cs 10 10 1 0 \"50"},
+     "text",
+     {{"transform", "translate(10 10)scale(0.0044 -0.0044)"}},  // 44 units of 1200 pixels
+     "f2",
+     "50"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OneEntity, testing::ValuesIn(kEntities),
@@ -181,22 +235,44 @@ TEST(Entities, SolidColoursComeFromTheirRgbValue) {
     }
 }
 
-TEST(Entities, WhatTheHostCannotDrawIsLeftOut) {
-    const std::vector<std::vector<std::string>> files = {
-        {"0 0 0 0"},                      // a segment without length
-        {"ci 1 1 0"},                     // a circle without radius
-        {"ci 0 0 5 0 90 0 0"},            // an arc without flattening
-        {"ch 0 0 1 0 \"  \xE3\x80\x80"},  // a text of blanks and an ideographic space
-        {"ch 0 0 0 0 \"x"},               // a text without direction
-        {"sg 0 0 10 1 0 0 90 10"},        // a ring whose inner radius is its radius
-        {"sc 0 0 10 1 0 0 0 0"},          // a sector of no angle
-        {"1e300 0 1 1"},                  // a coordinate no viewer can show
-    };
-    for (const auto& lines : files) {
-        const svg_probe::Document doc(Svg(*Read(lines)));
-        for (const char* tag : {"line", "path", "circle", "ellipse", "text", "polygon"})
-            EXPECT_TRUE(doc.find(tag, "hand-over").empty()) << lines[0] << ": " << tag;
-    }
+// The rows of docs/pictures.md's table of what is not drawn, one file each.
+struct LeftOutCase {
+    const char* name;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class LeftOut : public testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(LeftOut, DrawsNothingAndTakesNoRoom) {
+    const std::string svg = Svg(*Read(GetParam().lines));
+    const svg_probe::Document doc(svg);
+    for (const char* tag : {"line", "path", "circle", "ellipse", "text", "polygon"})
+        EXPECT_TRUE(doc.find(tag, "hand-over").empty()) << tag << " in\n" << svg;
+    EXPECT_EQ(doc.elements.at(0).attr("viewBox"), "-0.5 -0.5 1 1");  // nothing drawn
+}
+
+const LeftOutCase kLeftOut[] = {
+    {"SegmentWithoutLength", {"0 0 0 0"}},
+    {"SolidOfTwoCornersWithoutLength", {"sl 1 2 1 2"}},
+    {"CircleWithoutRadius", {"ci 1 1 0"}},
+    {"ArcWithoutRadius", {"ci 0 0 0 0 90 1 0"}},
+    {"ArcWithoutFlattening", {"ci 0 0 5 0 90 0 0"}},
+    {"CircularSolidWithoutFlattening", {"sc 0 0 10 0 0 0 90 0"}},
+    {"TextOfBlanksAndAnIdeographicSpace", {"ch 0 0 1 0 \"  \xE3\x80\x80"}},
+    {"TextWithoutCharacters", {"ch 0 0 1 0 \""}},
+    {"TextWithoutDirection", {"ch 0 0 0 0 \"x"}},
+    {"RingWhoseInnerRadiusIsItsRadius", {"sg 0 0 10 1 0 0 90 10"}},
+    {"RingWithoutInnerRadius", {"so 0 0 10 1 0 0 360 0"}},
+    {"SectorOfNoAngle", {"sc 0 0 10 1 0 0 0 0"}},
+    {"CoordinateNoViewerCanShow", {"1e300 0 1 1"}},
+    {"RadiusBeyondTheLargestDrawn", {"ci 0 0 2e15"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(NotDrawn, LeftOut, testing::ValuesIn(kLeftOut),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

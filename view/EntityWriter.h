@@ -1,0 +1,100 @@
+// One SVG element per entity kind, and the extent of each: both take what they draw from the
+// kind's test in Shapes.h. Not part of the public interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Palette.h"
+#include "Shapes.h"
+#include "SvgBuffer.h"
+#include "handover/JwwGaibu.h"
+
+namespace JwwView::detail {
+
+// The extent of one entity: what its picture covers; markers and texts that keep their size on
+// the screen count by their position only.
+struct ExtentOf {
+    Box& box;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntLine& e) const;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntCircle& e) const;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntArc& e) const;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntText& e) const;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntPnt& e) const;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntMark& e) const;
+    void operator()(std::int32_t kind, const JwwGaibu::TJwwEntDim& e) const;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntBlk& e) const;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntSld2& e) const;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntSld3& e) const;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntSld4& e) const;
+    void operator()(std::int32_t kind, const JwwGaibu::TJwwEntSldC& e) const;
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntSldD& e) const;
+};
+
+// The font-family value of a text's font: the name without its angle brackets and without the
+// characters that would end a quoted family name, then the Japanese fallbacks.
+std::u16string FamilyOf(std::u16string_view fo);
+inline constexpr const char* kFontFallback =
+    "'MS Gothic', 'IPAGothic', 'Noto Sans CJK JP', sans-serif";
+// The font size of every text; its size in the drawing is a scale. Viewers refuse font sizes far
+// from the ordinary (librsvg those of a hundred thousand units).
+inline constexpr double kTextEm = 100;
+
+// Writes the entities of one piece of a layer, in their order, opening a group of style classes
+// whenever the style changes; consecutive segments of one polyline become one path.
+class PieceWriter {
+  public:
+    PieceWriter(SvgBuffer& out, const Scale& scale, bool highlight)
+        : out_(out), scale_(scale), highlight_(highlight) {}
+
+    const StyleClasses& used() const { return used_; }
+    void finish();
+
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntLine& e);
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntCircle& e);
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntArc& e);
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntText& e) { text(e); }
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntPnt& e);
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntMark& e);
+    void operator()(std::int32_t kind, const JwwGaibu::TJwwEntDim& e);
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntBlk& e);
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntSld2& e);
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntSld3& e);
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntSld4& e);
+    void operator()(std::int32_t kind, const JwwGaibu::TJwwEntSldC& e);
+    void operator()(std::int32_t, const JwwGaibu::TJwwEntSldD& e);
+
+  private:
+    std::uint8_t colourOf(std::int32_t col) const;
+    Style strokeOf(const JwwGaibu::TJwwEntAttr& att) const;
+    Style markerOf(const JwwGaibu::TJwwEntAttr& att) const;
+    Style fillOf(std::int32_t col) const;
+    Style solidOf(const JwwGaibu::TJwwEntAttr& att, std::int32_t rgb) const;
+    void use(const Style& s);
+    void closePath();
+
+    void pair(double x, double y);
+    void commaPair(double x, double y);
+    void pairRounded(double x, double y);
+    void polygon(std::initializer_list<Point> corners);
+    void arc(const Ellipse& el);
+    void wholeEllipse(const Ellipse& el);
+    void text(const JwwGaibu::TJwwEntText& t);
+    void mark(const JwwGaibu::TJwwEntMark& e);
+    void markPath(int code, double h);
+    void cross(double h);
+    void plus(double h);
+
+    SvgBuffer& out_;
+    const Scale& scale_;
+    bool highlight_;
+    Style style_;
+    StyleClasses used_;
+    bool pathOpen_ = false;
+    std::int32_t pathCrv_ = 0;
+    double lastX_ = 0, lastY_ = 0;
+    std::u16string font_, family_;
+};
+
+}  // namespace JwwView::detail
