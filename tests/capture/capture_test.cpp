@@ -24,7 +24,6 @@ using testing_support::Captured;
 using testing_support::PathOf;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
-using testing_support::U16;
 using testing_support::U8;
 using testing_support::WriteBytes;
 
@@ -87,24 +86,21 @@ TEST_F(Capture, CopiesTheHandOverFileToANewFileEachRunAndRepliesNothing) {
         EXPECT_EQ(c->err, "");
     }
     EXPECT_EQ(ReadBytes(handOver_), kHandOverBytes) << "the hand-over file must stay as it was";
-    std::set<std::string> expectedTop{"JWC_TEMP.TXT", "captured",
-                                      U8(program_.filename().u16string())};
+    const std::set<std::string> expectedTop{"JWC_TEMP.TXT", "captured",
+                                            U8(program_.filename().u16string())};
     const std::vector<std::string> top = Names(folder_);
     EXPECT_EQ(std::set<std::string>(top.begin(), top.end()), expectedTop);
 
     const std::vector<std::string> copies = Names(captured());
     ASSERT_EQ(copies.size(), 2u);
     const std::regex pattern("([0-9]{8}-[0-9]{6})-([0-9]+)\\.TXT");
-    std::set<std::string> seen;
     for (const std::string& name : copies) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(name, m, pattern)) << name;
         EXPECT_GE(m[1].str(), before) << name;
         EXPECT_LE(m[1].str(), after) << name;
         EXPECT_EQ(ReadBytes(captured() / name), kHandOverBytes) << name;
-        seen.insert(name);
     }
-    EXPECT_EQ(seen.size(), 2u);
 }
 
 // Names already taken, by files of earlier runs and by a folder, for every second the run may
