@@ -1,7 +1,9 @@
 #include "Tools.h"
 
+#include "jww/Version.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 
 namespace cli {
 
@@ -155,6 +157,12 @@ std::u16string EncodingName(platform::TextEncoding e) {
             break;
     }
     return u"the ANSI code page";
+}
+
+bool PrintedVersion(const std::vector<std::u16string>& args, std::string_view program) {
+    if (args.size() != 1 || args[0] != u"--version") return false;
+    platform::WriteOutput(std::string(program) + " " JWW_VERSION_TEXT "\n");
+    return true;
 }
 
 }  // namespace cli

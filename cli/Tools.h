@@ -41,4 +41,7 @@ bool WritePicture(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
 // "UTF-8 with byte-order mark", "the ANSI code page", ...
 std::u16string EncodingName(platform::TextEncoding e);
 
+// With the one argument --version: prints "PROGRAM 1.1.0" (this release) and gives true.
+bool PrintedVersion(const std::vector<std::u16string>& args, std::string_view program);
+
 }  // namespace cli

@@ -1,6 +1,7 @@
 // jwc-try: runs a tool as the host does and reports what it did.
 //
 //   jwc-try TOOL HANDOVER [-o OUT.svg] [--timeout SECONDS] [--keep] [--in FOLDER]
+//   jwc-try --version
 //
 // The tool is copied into a fresh scratch folder, HANDOVER is put beside it as JWC_TEMP.TXT, and
 // the tool is started there with no arguments (a Windows program through Wine where that is
@@ -102,7 +103,9 @@ std::u16string Parse(const std::vector<std::u16string>& args, Options& o, bool& 
 int main(int argc, char** argv) {
     Options o;
     bool help = false;
-    const std::u16string bad = Parse(platform::ProgramArguments(argc, argv), o, help);
+    const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
+    if (cli::PrintedVersion(args, "jwc-try")) return 0;
+    const std::u16string bad = Parse(args, o, help);
     if (help) {
         platform::WriteOutput(kUsage);
         return 0;

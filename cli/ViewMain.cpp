@@ -1,6 +1,7 @@
 // jwc-view: the picture of a hand-over file, with a tool's reply drawn over it.
 //
 //   jwc-view HANDOVER [REPLY] -o OUT.svg
+//   jwc-view --version
 //
 // Exit status 0 when the picture is written; 1 when a file cannot be read or the picture cannot
 // be written; 2 for a wrong command line. Errors are one line on standard error.
@@ -27,6 +28,7 @@ int Fail(int status, const std::u16string& message) {
 
 int main(int argc, char** argv) {
     const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
+    if (cli::PrintedVersion(args, "jwc-view")) return 0;
     std::vector<std::u16string> files;
     std::u16string output;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -1,6 +1,6 @@
 # The API reference of the installed headers, from their /// comments: the target api-docs runs
 # Doxygen into ${CMAKE_BINARY_DIR}/docs/api/html (built with everything when Doxygen is there),
-# and the install puts it into share/doc/JwwGaibu/api. With JWW_WARNINGS_AS_ERRORS an
+# and the install puts it into share/doc/JwwGaibu/api (docs/api in the Windows kit). With JWW_WARNINGS_AS_ERRORS an
 # undocumented public member, or any other warning of Doxygen, fails the build.
 #   include(ApiDocs) after JWW_INSTALLED_HEADERS is set (Install.cmake)
 find_package(Doxygen QUIET)
@@ -36,4 +36,9 @@ add_custom_command(
     VERBATIM)
 add_custom_target(api-docs ALL DEPENDS ${JWW_API_DOCS_DIR}/html/index.html)
 
-install(DIRECTORY ${JWW_API_DOCS_DIR}/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/api)
+if(WIN32)
+    set(destination docs/api)
+else()
+    set(destination ${CMAKE_INSTALL_DOCDIR}/api)
+endif()
+install(DIRECTORY ${JWW_API_DOCS_DIR}/html/ DESTINATION ${destination} COMPONENT sdk)

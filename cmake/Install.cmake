@@ -1,8 +1,10 @@
-# Installs the hand-over layer for tools: headers, the libraries, the programs jwc-view and
-# jwc-try, and a CMake package whose target JwwGaibu::JwwGaibu brings the layer, and
-# JwwGaibu::view the pictures too:
+# Installs the hand-over layer for tools: headers, the libraries, the programs jwc-view, jwc-try
+# and jwc-capture, the MinGW-w64 toolchain file, and a CMake package whose target
+# JwwGaibu::JwwGaibu brings the layer, and JwwGaibu::view the pictures too:
 #   find_package(JwwGaibu REQUIRED)
 #   target_link_libraries(my_tool PRIVATE JwwGaibu::JwwGaibu)
+# With them the licence, the changelog, the examples and the documents for tool authors. All of it
+# is the component "sdk": on Windows CPack packs it as the kit for tool authors (Package.cmake).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -20,7 +22,7 @@ set_target_properties(jww_view PROPERTIES EXPORT_NAME view)
 
 install(TARGETS jwwgaibu jww_handover jww_util jww_platform jww_view
         EXPORT JwwGaibuTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT sdk
         INCLUDES DESTINATION ${JWW_INCLUDE_DIR})
 # The public headers, each installed under its folder; the API reference is made of exactly these.
 set(JWW_INSTALLED_HEADERS
@@ -31,10 +33,14 @@ set(JWW_INSTALLED_HEADERS
     platform/Forms.h platform/Process.h platform/Folders.h)
 foreach(header IN LISTS JWW_INSTALLED_HEADERS)
     get_filename_component(folder ${header} DIRECTORY)
-    install(FILES ${header} DESTINATION ${JWW_INCLUDE_DIR}/${folder})
+    install(FILES ${header} DESTINATION ${JWW_INCLUDE_DIR}/${folder} COMPONENT sdk)
 endforeach()
-install(TARGETS jwc-view jwc-try RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(EXPORT JwwGaibuTargets NAMESPACE JwwGaibu:: DESTINATION ${JWW_PACKAGE_DIR})
+install(TARGETS jwc-view jwc-try jwc-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        COMPONENT sdk)
+install(EXPORT JwwGaibuTargets NAMESPACE JwwGaibu:: DESTINATION ${JWW_PACKAGE_DIR} COMPONENT sdk)
+# The toolchain file that cross-builds a tool for Windows against this package (mingw-w64.cmake
+# finds the package beside itself).
+install(FILES cmake/mingw-w64.cmake DESTINATION ${JWW_PACKAGE_DIR} COMPONENT sdk)
 
 configure_package_config_file(cmake/JwwGaibuConfig.cmake.in
                               ${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfig.cmake
@@ -43,6 +49,28 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfigVersi
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfigVersion.cmake
-        DESTINATION ${JWW_PACKAGE_DIR})
+        DESTINATION ${JWW_PACKAGE_DIR} COMPONENT sdk)
 
+# The licence, the changelog, the examples and the documents: at the top of the Windows kit, in
+# the documentation folder elsewhere.
+# On Windows they have CR LF, as Notepad shows them best (JWW_LICENSE is the user's zip's too).
+if(WIN32)
+    set(JWW_DOC_DIR .)
+    foreach(name LICENSE CHANGELOG.md)
+        configure_file(${name} ${CMAKE_BINARY_DIR}/package/${name} @ONLY NEWLINE_STYLE CRLF)
+    endforeach()
+    set(JWW_LICENSE ${CMAKE_BINARY_DIR}/package/LICENSE)
+    set(JWW_CHANGELOG ${CMAKE_BINARY_DIR}/package/CHANGELOG.md)
+else()
+    set(JWW_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
+    set(JWW_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+    set(JWW_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+endif()
+install(FILES ${JWW_LICENSE} ${JWW_CHANGELOG} DESTINATION ${JWW_DOC_DIR} COMPONENT sdk)
+install(DIRECTORY examples/ DESTINATION ${JWW_DOC_DIR}/examples COMPONENT sdk)
+if(EXISTS ${PROJECT_SOURCE_DIR}/docs/records.md)
+    install(FILES docs/records.md DESTINATION ${JWW_DOC_DIR}/docs COMPONENT sdk)
+endif()
+# The API reference (Doxygen, where it was found): in docs/api/ of the Windows kit, beside the
+# other documents elsewhere.
 include(ApiDocs)

@@ -1,7 +1,12 @@
-# The package a user installs on Windows: CentreLine-<version>-win64.zip, made by CPack, with
-# CentreLine.exe (stripped) and the user's guides in Japanese and in English in one folder. Its
-# files are the component "program", which a plain `cmake --install` leaves out: installing the
-# Windows build gives tool authors the library alone.
+# The Windows packages, made by CPack from the install components, each a zip with one folder
+# named as the zip:
+#   CentreLine-<version>-win64.zip       what a user installs: CentreLine.exe (stripped), the
+#                                        user's guides in Japanese and in English, LICENSE
+#                                        (the component "program", which a plain
+#                                        `cmake --install` leaves out);
+#   JwwGaibu-<version>-win64-sdk.zip     the kit for tool authors: what `cmake --install` of the
+#                                        Windows build installs (the component "sdk",
+#                                        Install.cmake) and its short guide, README.txt.
 if(NOT WIN32)
     return()
 endif()
@@ -16,7 +21,12 @@ foreach(language ja en)
 endforeach()
 
 install(TARGETS CentreLine RUNTIME DESTINATION . COMPONENT program EXCLUDE_FROM_ALL)
-install(FILES ${JWW_GUIDES} DESTINATION . COMPONENT program EXCLUDE_FROM_ALL)
+install(FILES ${JWW_GUIDES} ${JWW_LICENSE} DESTINATION . COMPONENT program EXCLUDE_FROM_ALL)
+
+# The kit's guide, with CR LF for Notepad too.
+configure_file(${PROJECT_SOURCE_DIR}/package/README-sdk.txt ${CMAKE_BINARY_DIR}/package/README.txt
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/package/README.txt DESTINATION . COMPONENT sdk)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_SYSTEM_NAME win64)
@@ -34,10 +44,21 @@ set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)  # one folder, named as the z
 set(CPACK_STRIP_FILES ON)
 # Taken before include(CPack), which sets the name over for its source package.
 set(JWW_PACKAGE_FILE ${CMAKE_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.zip)
+set(JWW_SDK_FILE_NAME JwwGaibu-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}-sdk)
+set(JWW_SDK_PACKAGE_FILE ${CMAKE_BINARY_DIR}/${JWW_SDK_FILE_NAME}.zip)
 include(CPack)
+# The kit: the same settings, for the component "sdk" and under its own name (CPack names the
+# zip's folder after the package, so the kit is a run of its own:
+# cpack --config CPackConfig-sdk.cmake, the package preset release-sdk).
+file(WRITE ${CMAKE_BINARY_DIR}/CPackConfig-sdk.cmake "\
+include(\"${CMAKE_BINARY_DIR}/CPackConfig.cmake\")
+set(CPACK_PACKAGE_NAME JwwGaibu)
+set(CPACK_PACKAGE_FILE_NAME ${JWW_SDK_FILE_NAME})
+set(CPACK_COMPONENTS_ALL sdk)
+")
 
-# The test of the zip that CPack has made: unpacked and run under Wine (the release workflow).
-option(JWW_TEST_PACKAGE "Test the release package that CPack makes" OFF)
+# The tests of the zips that CPack has made: unpacked and run under Wine (the release workflow).
+option(JWW_TEST_PACKAGE "Test the release packages that CPack makes" OFF)
 if(JWW_TEST_PACKAGE)
     enable_testing()
     add_subdirectory(tests/package)

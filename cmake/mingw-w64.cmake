@@ -18,5 +18,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every executable is linked statically, so that it runs on a plain Windows without MinGW DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Wine runs the test programs: one prefix and one wineserver in the build folder for the run.
-set(CMAKE_CROSSCOMPILING_EMULATOR sh "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" "${CMAKE_BINARY_DIR}/wine")
+# Installed with the JwwGaibu package (lib/cmake/JwwGaibu/, as in the Windows kit): the package's
+# own prefix is searched too, so that find_package(JwwGaibu) finds it without further settings.
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/JwwGaibuConfig.cmake")
+    get_filename_component(JWW_KIT_PREFIX "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+    list(APPEND CMAKE_FIND_ROOT_PATH "${JWW_KIT_PREFIX}")
+endif()
+
+# In the source tree, Wine runs the test programs: one prefix and one wineserver in the build
+# folder for the run.
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
+    set(CMAKE_CROSSCOMPILING_EMULATOR sh "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" "${CMAKE_BINARY_DIR}/wine")
+endif()

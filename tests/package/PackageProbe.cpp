@@ -5,6 +5,7 @@
 //   PackageProbe icon     PROGRAM   the sizes of the program's icon 1
 //   PackageProbe manifest PROGRAM   the DPI settings of the manifest, as an activation context
 //   PackageProbe text     FILE      the encoding and the line ends of a text file
+//   PackageProbe cp932    FILE      whether code page 932 has every character of a UTF-8 file
 //
 // Exits with 1 when the thing asked for cannot be read at all, 2 on a wrong command line.
 #include <windows.h>
@@ -66,8 +67,9 @@ int Version(const wchar_t* file) {
     for (UINT i = 0; i + 1 < length / sizeof(WORD); i += 2) {
         const std::string block = Hex4(pairs[i]) + Hex4(pairs[i + 1]);
         Print("Translation: " + block);
-        for (const wchar_t* name : {L"FileDescription", L"FileVersion", L"InternalName",
-                                    L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
+        for (const wchar_t* name :
+             {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
+              L"LegalCopyright", L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
             const std::wstring path =
                 L"\\StringFileInfo\\" + std::wstring(block.begin(), block.end()) + L"\\" + name;
             wchar_t* text = nullptr;
@@ -154,16 +156,22 @@ int Manifest(const wchar_t* file) {
     return 0;
 }
 
-int Text(const wchar_t* file) {
+// The whole file; false when it cannot be opened.
+bool ReadBytes(const wchar_t* file, std::string& bytes) {
     const HANDLE h = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 1;
-    std::string bytes;
+    if (h == INVALID_HANDLE_VALUE) return false;
     char buffer[4096];
     DWORD got = 0;
     while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0)
         bytes.append(buffer, got);
     CloseHandle(h);
+    return true;
+}
+
+int Text(const wchar_t* file) {
+    std::string bytes;
+    if (!ReadBytes(file, bytes)) return 1;
 
     const bool bom = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
     const std::string body = bom ? bytes.substr(3) : bytes;
@@ -191,6 +199,30 @@ int Text(const wchar_t* file) {
     return 0;
 }
 
+// The characters of a UTF-8 file (its byte-order mark aside) that code page 932 cannot write,
+// each once, or "every character".
+int Cp932(const wchar_t* file) {
+    std::string bytes;
+    if (!ReadBytes(file, bytes)) return 1;
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                      static_cast<int>(bytes.size()), nullptr, 0);
+    if (n <= 0 && !bytes.empty()) return 1;
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    std::wstring missing;
+    for (const wchar_t c : text) {
+        BOOL usedDefault = FALSE;
+        char out[8];
+        const int m = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &c, 1, out, sizeof out,
+                                          nullptr, &usedDefault);
+        if ((m <= 0 || usedDefault) && missing.find(c) == std::wstring::npos) missing += c;
+    }
+    Print("Code page 932: " +
+          (missing.empty() ? std::string("every character") : "not " + Utf8(missing.c_str())));
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -200,5 +232,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"icon") return Icon(argv[2]);
     if (command == L"manifest") return Manifest(argv[2]);
     if (command == L"text") return Text(argv[2]);
+    if (command == L"cp932") return Cp932(argv[2]);
     return 2;
 }
