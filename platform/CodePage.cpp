@@ -1,0 +1,31 @@
+// What kAnsiCodePage stands for, and the decoding of one code page's bytes into UTF-16.
+#include "Backend.h"
+#include "TextFile.h"
+#include "TextRules.h"
+#include "Utf8.h"
+
+namespace platform {
+
+namespace {
+std::optional<CodePage>& testAnsiCodePage() {
+    static std::optional<CodePage> cp;
+    return cp;
+}
+}  // namespace
+
+// kAnsiCodePage stands for the system's ANSI code page, or the one a test chose.
+CodePage text::ResolveCodePage(CodePage cp) {
+    if (cp == kAnsiCodePage && testAnsiCodePage()) cp = *testAnsiCodePage();
+    return native::resolve(cp);
+}
+
+void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
+    testAnsiCodePage() = cp;
+}
+
+std::u16string DecodeCodePage(std::string_view bytes, CodePage cp) {
+    cp = text::ResolveCodePage(cp);
+    return cp == kUtf8CodePage ? utf8::DecodeLenient(bytes) : native::decode(bytes, cp);
+}
+
+}  // namespace platform
