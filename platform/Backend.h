@@ -38,10 +38,12 @@ bool directoryExists(std::u16string_view path);
 bool deleteFile(std::u16string_view path);
 // Path checks of this platform for deleting (form, length, invalid characters).
 bool pathFormValid(std::u16string_view path);
-// A file read from its start in pieces. openInputFile gives null for a missing or unreadable
-// file and for a folder; readInputFile gives the bytes read, 0 at the end, -1 on an error.
+// A file read from its start in pieces. openInputFile opens regular files only, and never waits
+// for one (a FIFO in the file's place); it gives null for anything else, and `missing` says
+// whether nothing of that name is there. readInputFile gives the bytes read, 0 at the end, -1 on
+// an error.
 struct InputFile;
-InputFile* openInputFile(std::u16string_view path);
+InputFile* openInputFile(std::u16string_view path, bool& missing);
 std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size);
 // Reads from `offset` until `size` bytes are read or the file ends; safe on several threads.
 std::ptrdiff_t readInputFileAt(InputFile* f, std::uint64_t offset, char* buffer, std::size_t size);

@@ -1,6 +1,7 @@
 // Text files with encodings: read in pieces and handed out line by line, written in one step.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,14 +16,20 @@ namespace platform {
 class InputFile;
 
 // A Windows code page number (932 Shift_JIS, 1252, 65001 UTF-8, ...). kAnsiCodePage stands for the
-// system's ANSI code page: CP_ACP on Windows; on POSIX the character set of the locale that the
-// environment names for LC_CTYPE, where the plain C/POSIX locale counts as UTF-8.
+// system's ANSI code page: CP_ACP on Windows. POSIX has none, and there it is code page 932, what
+// the host writes on Japanese Windows, whatever the locale, unless the environment variable
+// JWW_ANSI_CODEPAGE gives another code page number (1252, 65001 for UTF-8, ...; a value that is
+// no number of a code page that the system converts is ignored). Windows reads no variable.
 using CodePage = std::uint32_t;
 inline constexpr CodePage kAnsiCodePage = 0;
 inline constexpr CodePage kUtf8CodePage = 65001;
 
-// Tests choose what counts as the system's ANSI code page (932 for Shift_JIS on any machine);
-// nullopt restores the real one.
+/// Chooses what kAnsiCodePage stands for in this process from now on, on every system, as a
+/// program's option to read and write another code page does (jwc-view and jwc-try's
+/// `--codepage`); nullopt gives it back to the system (and on POSIX to JWW_ANSI_CODEPAGE).
+/// Not meant to be called while another thread reads or writes a text file.
+void SetAnsiCodePage(std::optional<CodePage> cp);
+// The same, for tests (932 for Shift_JIS on any machine); nullopt restores the real one.
 void SetAnsiCodePageForTesting(std::optional<CodePage> cp);
 
 // How a loaded file was decoded: by its byte-order mark, or with the ANSI code page.
@@ -31,9 +38,20 @@ enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Ansi };
 // How a file is written: UTF-8 preceded by EF BB BF, or the ANSI code page without a mark.
 enum class SaveEncoding { Utf8Bom, Ansi };
 
+/// Why a text file could not be read.
+enum class TextError {
+    None,        ///< nothing failed
+    Missing,     ///< nothing of that name is there (an empty name, a folder that is not there)
+    Unreadable,  ///< something of that name could not be read as a file: a folder, a FIFO or a
+                 ///< device, no access, a read that failed part-way, or memory that ran out
+    Undecodable  ///< invalid UTF-8 after a UTF-8 byte-order mark, or UTF-16 of an odd length
+};
+
 struct TextLoadResult {
     bool ok = false;  // false: missing, unreadable or undecodable; then no line was delivered
     TextEncoding encoding = TextEncoding::Ansi;
+    /// Why the reading failed: TextError::None exactly when `ok`.
+    TextError error = TextError::None;
 };
 
 // A text file read in pieces, which several threads may read at once. Piece k holds the lines
@@ -56,6 +74,9 @@ class TextPieces {
     // Without a mark the file is in the code page `ansi`.
     bool open(std::u16string_view path, CodePage ansi = kAnsiCodePage);
     TextEncoding encoding() const { return encoding_; }
+    /// Why open() failed, or else why the piece read last (on any thread) failed;
+    /// TextError::None while nothing has failed.
+    TextError error() const { return error_.load(std::memory_order_relaxed); }
     std::uint64_t fileSize() const { return size_; }  // 0 when the system gives none
     std::size_t count() const { return count_; }      // at least 1 once open
     std::uint64_t startOf(std::size_t k) const { return textStart_ + k * kPieceBytes; }
@@ -93,6 +114,7 @@ class TextPieces {
 
       private:
         struct Buffer;
+        Text readPiece(std::size_t k, std::optional<std::uint64_t> from);
         bool reserve(Buffer& b, std::size_t bytes);
         bool readRaw(std::uint64_t offset, std::size_t bytes, bool& eof, bool& full);
         Text convert(Text text, std::size_t begin, std::size_t end, std::size_t unit);
@@ -127,6 +149,7 @@ class TextPieces {
     std::uint64_t size_ = 0;
     std::uint64_t textStart_ = 0;  // after the mark
     std::size_t count_ = 0;
+    mutable std::atomic<TextError> error_{TextError::None};  // set by the readers of pieces
 };
 
 // Reads the whole file and calls onLine for every line, first to last. The encoding comes from a

@@ -18,7 +18,10 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
     TextLoadResult result;
     try {
         TextPieces file;
-        if (!file.open(path, ansi)) return result;
+        if (!file.open(path, ansi)) {
+            result.error = file.error();
+            return result;
+        }
         result.encoding = file.encoding();
         // Every piece is read before a line is given out: a fault anywhere delivers nothing.
         std::string bytes;
@@ -27,7 +30,10 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
         for (std::size_t k = 0; k < file.count(); ++k) {
             // Buffers that grow hold every piece whole.
             const TextPieces::Text piece = reader.read(k);
-            if (piece.status != TextPieces::Text::kRead) return result;
+            if (piece.status != TextPieces::Text::kRead) {
+                result.error = file.error();
+                return result;
+            }
             if (!ended) bytes.append(piece.data, piece.size);
             ended = ended || piece.endsText;
         }
@@ -49,6 +55,7 @@ TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, C
         result.ok = true;
     } catch (const std::bad_alloc&) {
         result.ok = false;
+        result.error = TextError::Unreadable;
     }
     return result;
 }

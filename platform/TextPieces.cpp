@@ -139,11 +139,16 @@ TextPieces::TextPieces() = default;
 TextPieces::~TextPieces() = default;
 
 bool TextPieces::open(std::u16string_view path, CodePage ansi) {
+    error_ = TextError::Unreadable;  // until the file is open and its mark read
     file_ = std::make_unique<InputFile>(path);
-    if (!file_->isOpen()) return false;
+    if (!file_->isOpen()) {
+        if (file_->isMissing()) error_ = TextError::Missing;
+        return false;
+    }
     char head[3];
     const std::ptrdiff_t got = file_->readAt(0, head, 3);
     if (got < 0) return false;
+    error_ = TextError::None;
     const std::string_view mark(head, static_cast<std::size_t>(got));
     encoding_ = TextEncoding::Ansi;
     textStart_ = 0;
@@ -234,6 +239,13 @@ bool TextPieces::Reader::readRaw(std::uint64_t offset, std::size_t bytes, bool& 
 // last piece's stretch running to the end of the file. A line begins at the start of the text
 // and after every line end; the LF of a CR LF belongs to the line end that its CR begins.
 TextPieces::Text TextPieces::Reader::read(std::size_t k, std::optional<std::uint64_t> from) {
+    Text t = readPiece(k, from);
+    if (t.status == Text::kReadFailed) file_.error_ = TextError::Unreadable;
+    if (t.status == Text::kUndecodable) file_.error_ = TextError::Undecodable;
+    return t;
+}
+
+TextPieces::Text TextPieces::Reader::readPiece(std::size_t k, std::optional<std::uint64_t> from) {
     Text t;
     const TextEncoding enc = file_.encoding_;
     const std::size_t unit = enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE ? 2 : 1;
