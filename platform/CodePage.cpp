@@ -7,20 +7,24 @@
 namespace platform {
 
 namespace {
-std::optional<CodePage>& testAnsiCodePage() {
+std::optional<CodePage>& chosenAnsiCodePage() {
     static std::optional<CodePage> cp;
     return cp;
 }
 }  // namespace
 
-// kAnsiCodePage stands for the system's ANSI code page, or the one a test chose.
+// kAnsiCodePage stands for the one chosen for this process, else the system's.
 CodePage text::ResolveCodePage(CodePage cp) {
-    if (cp == kAnsiCodePage && testAnsiCodePage()) cp = *testAnsiCodePage();
+    if (cp == kAnsiCodePage && chosenAnsiCodePage()) cp = *chosenAnsiCodePage();
     return native::resolve(cp);
 }
 
+void SetAnsiCodePage(std::optional<CodePage> cp) {
+    chosenAnsiCodePage() = cp;
+}
+
 void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
-    testAnsiCodePage() = cp;
+    SetAnsiCodePage(cp);
 }
 
 std::u16string DecodeCodePage(std::string_view bytes, CodePage cp) {
