@@ -20,6 +20,8 @@ char16_t decimalSeparator();
 // Code pages. resolve() turns kAnsiCodePage into the system's ANSI code page; decode() replaces
 // invalid input with U+FFFD; encode() writes "?" for characters the code page cannot represent.
 CodePage resolve(CodePage cp);
+// True when this system converts text of the code page (not kAnsiCodePage) in both directions.
+bool supported(CodePage cp);
 std::u16string decode(std::string_view bytes, CodePage cp);
 std::string encode(std::u16string_view text, CodePage cp);
 // A converter from one code page (not UTF-8) into UTF-8, for one thread at a time: what the

@@ -1,4 +1,6 @@
 // What kAnsiCodePage stands for, and the decoding of one code page's bytes into UTF-16.
+#include <new>
+
 #include "Backend.h"
 #include "TextFile.h"
 #include "TextRules.h"
@@ -21,6 +23,14 @@ CodePage text::ResolveCodePage(CodePage cp) {
 
 void SetAnsiCodePage(std::optional<CodePage> cp) {
     chosenAnsiCodePage() = cp;
+}
+
+bool CodePageSupported(CodePage cp) {
+    try {
+        return cp != kAnsiCodePage && native::supported(cp);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {

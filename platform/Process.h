@@ -43,6 +43,11 @@ std::optional<std::u16string> WindowsProgramLoader();
 // An environment variable of this program; nullopt when it is not set.
 std::optional<std::u16string> EnvironmentVariable(std::u16string_view name);
 
+/// Sets an environment variable of this program, which the programs it starts from now on
+/// inherit (RunProcess); nullopt removes it. False when the system refuses the name or value
+/// (empty, a NUL, or "=" in the name).
+bool SetEnvironmentValue(std::u16string_view name, std::optional<std::u16string_view> value);
+
 // This program's arguments after its name: from argv on POSIX (UTF-8), from the wide command line
 // on Windows, whatever the code page.
 std::vector<std::u16string> ProgramArguments(int argc, char** argv);

@@ -29,7 +29,11 @@ inline constexpr CodePage kUtf8CodePage = 65001;
 /// `--codepage`); nullopt gives it back to the system (and on POSIX to JWW_ANSI_CODEPAGE).
 /// Not meant to be called while another thread reads or writes a text file.
 void SetAnsiCodePage(std::optional<CodePage> cp);
-// The same, for tests (932 for Shift_JIS on any machine); nullopt restores the real one.
+/// True when this system reads and writes text of the code page `cp` (a number from 1 to 65535;
+/// 65001 is UTF-8), as SetAnsiCodePage needs it to.
+bool CodePageSupported(CodePage cp);
+// The same as SetAnsiCodePage, for tests (932 for Shift_JIS on any machine); nullopt restores the
+// real one.
 void SetAnsiCodePageForTesting(std::optional<CodePage> cp);
 
 // How a loaded file was decoded: by its byte-order mark, or with the ANSI code page.

@@ -250,6 +250,19 @@ std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) {
     return Name(v);
 }
 
+bool SetEnvironmentValue(std::u16string_view name, std::optional<std::u16string_view> value) {
+    try {
+        const std::optional<std::string> n = utf8::EncodeEscaped(name);
+        if (!n || n->empty() || n->find_first_of(std::string_view("=\0", 2)) != std::string::npos)
+            return false;
+        if (!value) return ::unsetenv(n->c_str()) == 0;
+        const std::optional<std::string> v = utf8::EncodeEscaped(*value);
+        return v && v->find('\0') == std::string::npos && ::setenv(n->c_str(), v->c_str(), 1) == 0;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 std::vector<std::u16string> ProgramArguments(int argc, char** argv) {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i)

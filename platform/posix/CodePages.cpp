@@ -204,18 +204,22 @@ std::optional<CodePage> CodePageOfSetting(std::string_view value) {
     CodePage cp = 0;
     const char* end = value.data() + value.size();
     const auto [p, ec] = std::from_chars(value.data(), end, cp);
-    if (value.empty() || ec != std::errc() || p != end || cp == 0 || cp > 65535)
-        return std::nullopt;
-    if (cp == kUtf8CodePage) return cp;
-    // Known to iconv in both directions, as a file is read and a reply written.
+    if (value.empty() || ec != std::errc() || p != end || !supported(cp)) return std::nullopt;
+    return cp;
+}
+
+// Known to iconv in both directions, as a file is read and a reply written.
+bool supported(CodePage cp) {
+    if (cp == kUtf8CodePage) return true;
+    if (cp == 0 || cp > 65535) return false;
     const std::string name = IconvNameOf(cp);
     for (const bool toUtf16 : {true, false}) {
         const iconv_t cd =
             toUtf16 ? iconv_open(kUcs4Name, name.c_str()) : iconv_open(name.c_str(), kUcs4Name);
-        if (cd == ConverterCache::invalid()) return std::nullopt;
+        if (cd == ConverterCache::invalid()) return false;
         iconv_close(cd);
     }
-    return cp;
+    return true;
 }
 
 // There is no ANSI code page on POSIX: a file without a byte-order mark is what the host writes on
