@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,13 @@ void closeDecoder(Decoder* d);
 std::size_t decodeToUtf8(Decoder* d, std::string_view bytes, char* out);
 
 // Files. Paths are UTF-16 and converted to the system's form here.
-bool isPathSeparator(char16_t c);  // "/" on POSIX; "\\", "/" and the drive's ":" on Windows
+bool isPathSeparator(char16_t c);
+// A name as std::filesystem takes it here (POSIX: its bytes, the escapes of bytes that are not
+// UTF-8 turned back into them; Windows: its UTF-16), nullopt for one that no file can have; and
+// a path's name as text again.
+std::optional<std::filesystem::path> fileSystemPath(std::u16string_view name);
+std::u16string pathText(
+    const std::filesystem::path& p);  // "/" on POSIX; "\\", "/" and the drive's ":" on Windows
 bool fileExists(std::u16string_view path);
 bool directoryExists(std::u16string_view path);
 bool deleteFile(std::u16string_view path);

@@ -57,6 +57,16 @@ bool isPathSeparator(char16_t c) {
     return c == u'/';
 }
 
+std::optional<std::filesystem::path> fileSystemPath(std::u16string_view name) {
+    std::optional<std::string> bytes = systemName(name);
+    if (!bytes) return std::nullopt;
+    return std::filesystem::path(std::move(*bytes));
+}
+
+std::u16string pathText(const std::filesystem::path& p) {
+    return utf8::DecodeEscaping(p.native());
+}
+
 bool fileExists(std::u16string_view path) {
     struct stat st;
     return statOf(path, st) && S_ISREG(st.st_mode);

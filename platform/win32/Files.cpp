@@ -88,6 +88,15 @@ bool isPathSeparator(char16_t c) {
     return c == u'\\' || c == u'/' || c == u':';
 }
 
+std::optional<std::filesystem::path> fileSystemPath(std::u16string_view name) {
+    if (name.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+    return std::filesystem::path(Wide(name));
+}
+
+std::u16string pathText(const std::filesystem::path& p) {
+    return FromWide(p.native());
+}
+
 bool fileExists(std::u16string_view path) {
     const std::optional<DWORD> attributes = attributesOf(path);
     return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);

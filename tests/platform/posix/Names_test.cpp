@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/TextFile.h"
 #include "platform/Utf8.h"
 
@@ -92,6 +93,27 @@ TEST(NameEscapes, AFileInAFolderOfSuchANameIsThatFile) {
         EXPECT_EQ(std::distance(fs::directory_iterator(base + lookAlike), fs::directory_iterator()),
                   1);
     }
+}
+
+// The folder services (what jwc-try uses) take such names too.
+TEST(NameEscapes, FoldersOfSuchANameAreListedCopiedAndMadeIn) {
+    TempDir dir;
+    const std::string folder = dir.path().string() + "/caf\xE9";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    WriteBytes(folder + "/tool\xFF", "tool");
+    const std::u16string text = NameText(folder) + u"/";
+    const auto entries = platform::ListFolder(text);
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].name, u"tool\xDCFF");
+    EXPECT_TRUE(platform::CopyFileTo(text + u"tool\xDCFF", text + u"copy\xDCE9"));
+    EXPECT_EQ(ReadBytes(folder + "/copy\xE9"), "tool");
+    const std::optional<std::u16string> scratch = platform::CreateScratchFolder(text, u"s\xDCE9-");
+    ASSERT_TRUE(scratch.has_value());
+    EXPECT_EQ(scratch->substr(0, text.size() + 2), text + u"s\xDCE9");
+    EXPECT_TRUE(platform::DirectoryExists(*scratch));
+    EXPECT_TRUE(platform::RemoveFolder(*scratch));
+    EXPECT_EQ(platform::AbsolutePath(text + u"copy\xDCE9"), text + u"copy\xDCE9");
 }
 
 // Ends the test program if a test waits too long for the system, instead of hanging the run.
