@@ -78,8 +78,8 @@ class TextPieces {
     // Without a mark the file is in the code page `ansi`.
     bool open(std::u16string_view path, CodePage ansi = kAnsiCodePage);
     TextEncoding encoding() const { return encoding_; }
-    /// Why open() failed, or else why the piece read last (on any thread) failed;
-    /// TextError::None while nothing has failed.
+    /// Why open() failed, or else why the reading of a piece that failed last (on any thread)
+    /// failed; TextError::None while nothing has failed since the open.
     TextError error() const { return error_.load(std::memory_order_relaxed); }
     std::uint64_t fileSize() const { return size_; }  // 0 when the system gives none
     std::size_t count() const { return count_; }      // at least 1 once open
