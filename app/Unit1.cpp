@@ -59,17 +59,19 @@ TForm1::TForm1() : Panel1(*this), LabelM(Panel1), Panel2(*this), Button1(Panel2)
 TForm1::~TForm1() = default;
 
 // Reads the hand-over file and closes at once: with two line segments or more the close builds
-// the reply, with fewer it leaves the host's file as it is.
+// the reply, with fewer it leaves the host's file as it is. A program that cannot tell its own
+// folder (no file name, or one without a folder) reads and writes nothing, as when its folder is
+// gone: the working folder is not its folder.
 void TForm1::FormShow() {
     const std::u16string self = platform::ProgramFileName();
     AppPath = platform::FolderOf(self);
-    DatFile = platform::ChangeExtension(self, u".dat");
+    DatFile = AppPath.empty() ? std::u16string() : platform::ChangeExtension(self, u".dat");
     OpenDatFile();
     setWindowState(WindowState::Minimized);
     LabelM.setCaption(u"");
     OKflag = false;
     JG = std::make_unique<JwwGaibu::TJGdata>();
-    JG->OpenTempFile(AppPath + u"JWC_TEMP.TXT");
+    if (!AppPath.empty()) JG->OpenTempFile(AppPath + u"JWC_TEMP.TXT");
     JG->S_Init();
     if (JG->EntLineN < 2) {
         close();

@@ -121,6 +121,25 @@ std::optional<Reply> ReadReply(const std::u16string& path, const JwwGaibu::TJGda
     return r;
 }
 
+std::optional<platform::CodePage> CodePageOption(std::u16string_view value, std::u16string& error) {
+    platform::CodePage cp = 0;
+    bool digits = !value.empty() && value.size() <= 5;
+    for (const char16_t c : value) {
+        digits = digits && c >= u'0' && c <= u'9';
+        if (digits) cp = cp * 10 + static_cast<platform::CodePage>(c - u'0');
+    }
+    if (!digits || cp == 0 || cp > 65535) {
+        error = u"--codepage needs a code page number (932, 1252, 65001 for UTF-8, ...), not " +
+                std::u16string(value);
+        return std::nullopt;
+    }
+    if (!platform::CodePageSupported(cp)) {
+        error = u"code page " + std::u16string(value) + u" cannot be read and written here";
+        return std::nullopt;
+    }
+    return cp;
+}
+
 std::vector<std::u16string> ReplyCaption(const Reply& reply) {
     std::vector<std::u16string> caption;
     for (const std::u16string& c : reply.parts.comments)

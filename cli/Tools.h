@@ -38,6 +38,11 @@ std::vector<std::u16string> ReplyCaption(const Reply& reply);
 bool WritePicture(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
                   const JwwView::DrawingOptions& options, std::u16string& error);
 
+// The value of --codepage: the number of a code page that this system reads and writes (932,
+// 1252, 65001 for UTF-8, ...), which files without a byte-order mark are then read in and replies
+// written in; nullopt, with `error` set, for any other value.
+std::optional<platform::CodePage> CodePageOption(std::u16string_view value, std::u16string& error);
+
 // "UTF-8 with byte-order mark", "the ANSI code page", ...
 std::u16string EncodingName(platform::TextEncoding e);
 

@@ -1,13 +1,15 @@
 // jwc-try: runs a tool as the host does and reports what it did.
 //
-//   jwc-try TOOL HANDOVER [-o OUT.svg] [--timeout SECONDS] [--keep] [--in FOLDER]
+//   jwc-try TOOL HANDOVER [-o OUT.svg] [--timeout SECONDS] [--keep] [--in FOLDER] [--codepage N]
 //   jwc-try --version
 //
 // The tool is copied into a fresh scratch folder, HANDOVER is put beside it as JWC_TEMP.TXT, and
 // the tool is started there with no arguments (a Windows program through Wine where that is
 // needed). The report on standard output says how the tool ended, whether it replied (the file
 // rewritten) or not (the file unchanged), the reply's lines and the files it left; with -o, the
-// picture of the hand-over file with the reply drawn over it.
+// picture of the hand-over file with the reply drawn over it. With --codepage N, files without a
+// byte-order mark are read in code page N here, and the tool is told so by the environment
+// variable JWW_ANSI_CODEPAGE=N (which a tool built on the layer follows on POSIX).
 //
 // Exit status: 0 the tool ended with status 0; 1 it ended with another status or crashed; 2 the
 // run could not be made (command line, files, the tool not started, the picture not written);
@@ -29,12 +31,15 @@ constexpr double kDefaultTimeout = 60.0;
 
 constexpr const char* kUsage =
     "usage: jwc-try TOOL HANDOVER [-o OUT.svg] [--timeout SECONDS] [--keep] [--in FOLDER]\n"
+    "               [--codepage N]\n"
     "Runs TOOL as the host does, in a scratch folder with HANDOVER as its JWC_TEMP.TXT, and\n"
     "reports how it ended, its reply and the files it left.\n"
     "  -o OUT.svg         also draw the hand-over file with the reply over it\n"
     "  --timeout SECONDS  end the tool after this long (default 60)\n"
     "  --keep             keep the scratch folder\n"
-    "  --in FOLDER        make the scratch folder in FOLDER (default: the temporary folder)\n";
+    "  --in FOLDER        make the scratch folder in FOLDER (default: the temporary folder)\n"
+    "  --codepage N       files without a byte-order mark are in code page N (932, 1252, 65001\n"
+    "                     for UTF-8, ...): read so here, and JWW_ANSI_CODEPAGE=N for the tool\n";
 
 void Out(const std::u16string& line) {
     platform::WriteOutput(cli::Utf8(line) + "\n");
@@ -61,6 +66,8 @@ struct Options {
     std::u16string tool, handOver, picture, in;
     double timeout = kDefaultTimeout;
     bool keep = false;
+    std::optional<platform::CodePage> codePage;
+    std::u16string codePageText;
 };
 
 // Parses the command line; a non-empty result is the error.
@@ -84,6 +91,12 @@ std::u16string Parse(const std::vector<std::u16string>& args, Options& o, bool& 
         } else if (a == u"--in") {
             if (!hasValue) return u"--in needs a folder";
             o.in = args[++i];
+        } else if (a == u"--codepage") {
+            if (!hasValue) return u"--codepage needs a number";
+            std::u16string error;
+            o.codePage = cli::CodePageOption(args[++i], error);
+            if (!o.codePage) return error;
+            o.codePageText = args[i];
         } else if (a == u"--keep") {
             o.keep = true;
         } else if (a.size() > 1 && a[0] == u'-') {
@@ -111,6 +124,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!bad.empty()) return Fail(2, bad + u" (try --help)");
+    if (o.codePage) {
+        platform::SetAnsiCodePage(o.codePage);
+        if (!platform::SetEnvironmentValue(u"JWW_ANSI_CODEPAGE", o.codePageText))
+            return Fail(2, u"cannot pass --codepage " + o.codePageText + u" to the tool");
+    }
 
     if (!platform::FileExists(o.tool)) return Fail(2, o.tool + u": no such file");
     if (!platform::FileExists(o.handOver)) return Fail(2, o.handOver + u": no such file");

@@ -1,7 +1,10 @@
 // jwc-view: the picture of a hand-over file, with a tool's reply drawn over it.
 //
-//   jwc-view HANDOVER [REPLY] -o OUT.svg
+//   jwc-view HANDOVER [REPLY] -o OUT.svg [--codepage N]
 //   jwc-view --version
+//
+// Files without a byte-order mark are read in code page N (the system's ANSI code page by
+// default; on POSIX 932, or JWW_ANSI_CODEPAGE).
 //
 // Exit status 0 when the picture is written; 1 when a file cannot be read or the picture cannot
 // be written; 2 for a wrong command line. Errors are one line on standard error.
@@ -15,9 +18,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: jwc-view HANDOVER [REPLY] -o OUT.svg\n"
+    "usage: jwc-view HANDOVER [REPLY] -o OUT.svg [--codepage N]\n"
     "Draws the hand-over file HANDOVER as SVG; with REPLY, a tool's reply over it, highlighted,\n"
-    "and its comments under the drawing.\n";
+    "and its comments under the drawing.\n"
+    "  --codepage N  read files without a byte-order mark in code page N (932, 1252, 65001 for\n"
+    "                UTF-8, ...) instead of the ANSI code page\n";
 
 int Fail(int status, const std::u16string& message) {
     platform::WriteError("jwc-view: " + cli::Utf8(message) + "\n");
@@ -40,6 +45,12 @@ int main(int argc, char** argv) {
         if (a == u"-o" || a == u"--output") {
             if (i + 1 >= args.size()) return Fail(2, u"-o needs a file name (try --help)");
             output = args[++i];
+        } else if (a == u"--codepage") {
+            if (i + 1 >= args.size()) return Fail(2, u"--codepage needs a number (try --help)");
+            std::u16string error;
+            const std::optional<platform::CodePage> cp = cli::CodePageOption(args[++i], error);
+            if (!cp) return Fail(2, error + u" (try --help)");
+            platform::SetAnsiCodePage(cp);
         } else if (a.size() > 1 && a[0] == u'-') {
             return Fail(2, u"unknown option " + a + u" (try --help)");
         } else {

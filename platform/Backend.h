@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ char16_t decimalSeparator();
 // Code pages. resolve() turns kAnsiCodePage into the system's ANSI code page; decode() replaces
 // invalid input with U+FFFD; encode() writes "?" for characters the code page cannot represent.
 CodePage resolve(CodePage cp);
+// True when this system converts text of the code page (not kAnsiCodePage) in both directions.
+bool supported(CodePage cp);
 std::u16string decode(std::string_view bytes, CodePage cp);
 std::string encode(std::u16string_view text, CodePage cp);
 // A converter from one code page (not UTF-8) into UTF-8, for one thread at a time: what the
@@ -32,16 +35,24 @@ void closeDecoder(Decoder* d);
 std::size_t decodeToUtf8(Decoder* d, std::string_view bytes, char* out);
 
 // Files. Paths are UTF-16 and converted to the system's form here.
-bool isPathSeparator(char16_t c);  // "/" on POSIX; "\\", "/" and the drive's ":" on Windows
+bool isPathSeparator(char16_t c);
+// A name as std::filesystem takes it here (POSIX: its bytes, the escapes of bytes that are not
+// UTF-8 turned back into them; Windows: its UTF-16), nullopt for one that no file can have; and
+// a path's name as text again.
+std::optional<std::filesystem::path> fileSystemPath(std::u16string_view name);
+std::u16string pathText(
+    const std::filesystem::path& p);  // "/" on POSIX; "\\", "/" and the drive's ":" on Windows
 bool fileExists(std::u16string_view path);
 bool directoryExists(std::u16string_view path);
 bool deleteFile(std::u16string_view path);
 // Path checks of this platform for deleting (form, length, invalid characters).
 bool pathFormValid(std::u16string_view path);
-// A file read from its start in pieces. openInputFile gives null for a missing or unreadable
-// file and for a folder; readInputFile gives the bytes read, 0 at the end, -1 on an error.
+// A file read from its start in pieces. openInputFile opens regular files only, and never waits
+// for one (a FIFO in the file's place); it gives null for anything else, and `missing` says
+// whether nothing of that name is there. readInputFile gives the bytes read, 0 at the end, -1 on
+// an error.
 struct InputFile;
-InputFile* openInputFile(std::u16string_view path);
+InputFile* openInputFile(std::u16string_view path, bool& missing);
 std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size);
 // Reads from `offset` until `size` bytes are read or the file ends; safe on several threads.
 std::ptrdiff_t readInputFileAt(InputFile* f, std::uint64_t offset, char* buffer, std::size_t size);

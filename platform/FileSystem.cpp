@@ -65,9 +65,14 @@ bool DeleteFileChecked(std::u16string_view path) {
     return native::deleteFile(path);
 }
 
-InputFile::InputFile(std::u16string_view path)
-    : file_(path.empty() || (faults() && faults()->failOpenRead) ? nullptr
-                                                                 : native::openInputFile(path)) {}
+InputFile::InputFile(std::u16string_view path) : file_(nullptr) {
+    if (path.empty()) return;
+    if (faults() && faults()->failOpenRead) {
+        missing_ = false;
+        return;
+    }
+    file_ = native::openInputFile(path, missing_);
+}
 
 InputFile::~InputFile() {
     if (file_) native::closeInputFile(file_);
@@ -123,6 +128,8 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path) {
 }
 
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes) {
+    // An empty name is no file; the folder it would fall back on is the working folder.
+    if (path.empty()) return false;
     const FileFaults* f = faults();
     native::removeStaleTempFiles(path);
     if (f && f->failCreate) return false;

@@ -36,7 +36,8 @@ bool DeleteFileChecked(std::u16string_view path);
 /// A file read from its start in pieces, so that a large one need not be held whole.
 class InputFile {
   public:
-    /// Opens the file for reading; isOpen() is false for a missing or unreadable file or a folder.
+    /// Opens the file for reading, without waiting for anything; isOpen() is false for a missing or
+    /// unreadable file and for anything but a regular file (a folder, a FIFO, a device).
     explicit InputFile(std::u16string_view path);
     ~InputFile();                                     ///< Closes the file.
     InputFile(const InputFile&) = delete;             ///< not copyable
@@ -44,6 +45,10 @@ class InputFile {
 
     /// True when the file could be opened.
     bool isOpen() const { return file_ != nullptr; }
+    /// True when the file is not open because nothing of that name is there (an empty name
+    /// included); false when it is open, and when something is there that could not be opened
+    /// as a file: a folder, a FIFO or a device, one without access.
+    bool isMissing() const { return missing_; }
     /// Reads up to `size` bytes: the number read, 0 at the end of the file, -1 on an error.
     std::ptrdiff_t read(char* buffer, std::size_t size);
     /// Reads up to `size` bytes from `offset` on, whatever read() has taken: the number read (fewer
@@ -55,7 +60,8 @@ class InputFile {
 
   private:
     native::InputFile* file_;
-    std::uint64_t position_ = 0;  ///< of read()
+    bool missing_ = true;
+    std::uint64_t position_ = 0;  // of read()
 };
 
 /// The size of a file; 0 when it cannot be opened or the system gives none.
@@ -65,12 +71,12 @@ std::uint64_t FileSizeOf(std::u16string_view path);
 std::optional<std::string> ReadWholeFile(std::u16string_view path);
 
 /// Writes bytes to `path` in one step: temporary file in the same folder, flush, rename over.
-/// On failure the temporary file is removed and `path` is untouched. The temporary file has no
-/// name until it is complete where the system allows (Linux's O_TMPFILE; on Windows it is marked
-/// for deletion until then), else a name "~jwwgaibu-XXXXXXXX.tmp"; each call first removes the
-/// files of that pattern in the folder that have not been written for over a minute, which only
-/// a process killed while writing leaves. A write past a file-size limit fails like one on a full
-/// disk; it raises no signal.
+/// An empty path is refused, and nothing is done. On failure the temporary file is removed and
+/// `path` is untouched. The temporary file has no name until it is complete where the system allows
+/// (Linux's O_TMPFILE; on Windows it is marked for deletion until then), else a name
+/// "~jwwgaibu-XXXXXXXX.tmp"; each call first removes the files of that pattern in the folder that
+/// have not been written for over a minute, which only a process killed while writing leaves. A
+/// write past a file-size limit fails like one on a full disk; it raises no signal.
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes);
 
 /// Faults that tests can inject into the file operations above, where the machine cannot produce

@@ -1,4 +1,4 @@
-// Folders through the standard library's file system, which takes UTF-16 names on every system.
+// Folders through the standard library's file system, the names converted by the backend.
 #include "Folders.h"
 
 #include <algorithm>
@@ -16,10 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// nullopt for a name the system cannot take (an unpaired surrogate on POSIX).
+// nullopt for a name the system cannot take (an unpaired surrogate that is no escape of a byte,
+// on POSIX). Names go through the backend, so that a folder whose name is not UTF-8 is found.
 std::optional<fs::path> PathOf(std::u16string_view name) {
     try {
-        return fs::path(std::u16string(name));
+        return native::fileSystemPath(name);
     } catch (...) {
         return std::nullopt;
     }
@@ -27,7 +28,7 @@ std::optional<fs::path> PathOf(std::u16string_view name) {
 
 std::u16string TextOf(const fs::path& p) {
     try {
-        return p.u16string();
+        return native::pathText(p);
     } catch (...) {
         return {};
     }
@@ -59,10 +60,12 @@ std::optional<std::u16string> CreateScratchFolder(std::u16string_view parent,
         (static_cast<std::uint64_t>(counter.fetch_add(1)) << 48));
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::u16string name = pre->u16string();
+        std::u16string name(prefix);
         for (int i = 0; i < 8; ++i)
             name += static_cast<char16_t>(kLetters[random() % 36]);
-        const fs::path candidate = *base / fs::path(name);
+        const std::optional<fs::path> leaf = PathOf(name);
+        if (!leaf) return std::nullopt;
+        const fs::path candidate = *base / *leaf;
         if (fs::create_directory(candidate, ec)) return WithSeparator(TextOf(candidate));
         if (ec && ec != std::errc::file_exists) return std::nullopt;
     }

@@ -43,11 +43,18 @@ std::optional<std::u16string> FindProgram(std::u16string_view name);
 /// /usr/lib/wine/wine (where Debian puts them); nullopt when Wine is not there.
 std::optional<std::u16string> WindowsProgramLoader();
 
-/// An environment variable of this program; nullopt when it is not set.
+/// An environment variable of this program (on POSIX with the same escapes as the arguments);
+/// nullopt when it is not set.
 std::optional<std::u16string> EnvironmentVariable(std::u16string_view name);
 
-/// This program's arguments after its name: from argv on POSIX (UTF-8), from the wide command line
-/// on Windows, whatever the code page.
+/// Sets an environment variable of this program, which the programs it starts from now on
+/// inherit (RunProcess); nullopt removes it. False when the system refuses the name or value
+/// (empty, a NUL, or "=" in the name).
+bool SetEnvironmentValue(std::u16string_view name, std::optional<std::u16string_view> value);
+
+/// This program's arguments after its name: from argv on POSIX (UTF-8; bytes that are not UTF-8
+/// as the escapes U+DC80 to U+DCFF, so that a file name names its file again), from the wide
+/// command line on Windows, whatever the code page.
 std::vector<std::u16string> ProgramArguments(int argc, char** argv);
 
 /// UTF-8 text to this program's standard output; on a Windows console as

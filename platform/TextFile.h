@@ -2,6 +2,7 @@
 /// Text files with encodings: read in pieces and handed out line by line, written in one step.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,14 +19,24 @@ class InputFile;
 
 /// A Windows code page number (932 Shift_JIS, 1252, 65001 UTF-8, ...).
 using CodePage = std::uint32_t;
-/// The system's ANSI code page: CP_ACP on Windows; on POSIX the character set of the locale that
-/// the environment names for LC_CTYPE, where the plain C/POSIX locale counts as UTF-8.
+/// The system's ANSI code page: CP_ACP on Windows. POSIX has none, and there it is code page 932,
+/// what the host writes on Japanese Windows, whatever the locale, unless the environment variable
+/// JWW_ANSI_CODEPAGE gives another code page number (1252, 65001 for UTF-8, ...; a value that is
+/// no number of a code page that the system converts is ignored). Windows reads no variable.
 inline constexpr CodePage kAnsiCodePage = 0;
 /// UTF-8.
 inline constexpr CodePage kUtf8CodePage = 65001;
 
-/// Tests choose what counts as the system's ANSI code page (932 for Shift_JIS on any machine);
-/// nullopt restores the real one.
+/// Chooses what kAnsiCodePage stands for in this process from now on, on every system, as a
+/// program's option to read and write another code page does (jwc-view and jwc-try's
+/// `--codepage`); nullopt gives it back to the system (and on POSIX to JWW_ANSI_CODEPAGE).
+/// Not meant to be called while another thread reads or writes a text file.
+void SetAnsiCodePage(std::optional<CodePage> cp);
+/// True when this system reads and writes text of the code page `cp` (a number from 1 to 65535;
+/// 65001 is UTF-8), as SetAnsiCodePage needs it to.
+bool CodePageSupported(CodePage cp);
+/// The same as SetAnsiCodePage, for tests (932 for Shift_JIS on any machine); nullopt restores
+/// the real one.
 void SetAnsiCodePageForTesting(std::optional<CodePage> cp);
 
 /// How a loaded file was decoded: by its byte-order mark, or with the ANSI code page.
@@ -34,6 +45,15 @@ enum class TextEncoding {
     Utf16LE,  ///< UTF-16 little-endian, after FF FE
     Utf16BE,  ///< UTF-16 big-endian, after FE FF
     Ansi      ///< no mark: the ANSI code page (or the one passed)
+};
+
+/// Why a text file could not be read.
+enum class TextError {
+    None,        ///< nothing failed
+    Missing,     ///< nothing of that name is there (an empty name, a folder that is not there)
+    Unreadable,  ///< something of that name could not be read as a file: a folder, a FIFO or a
+                 ///< device, no access, a read that failed part-way, or memory that ran out
+    Undecodable  ///< invalid UTF-8 after a UTF-8 byte-order mark, or UTF-16 of an odd length
 };
 
 /// How a file is written: UTF-8 preceded by EF BB BF, or the ANSI code page without a mark.
@@ -46,6 +66,8 @@ enum class SaveEncoding {
 struct TextLoadResult {
     bool ok = false;  ///< false: missing, unreadable or undecodable; then no line was delivered
     TextEncoding encoding = TextEncoding::Ansi;  ///< how the file was decoded
+    /// Why the reading failed: TextError::None exactly when `ok`.
+    TextError error = TextError::None;
 };
 
 /// A text file read in pieces, which several threads may read at once. Piece k holds the lines
@@ -70,6 +92,9 @@ class TextPieces {
     bool open(std::u16string_view path, CodePage ansi = kAnsiCodePage);
     /// How the file is decoded (after open).
     TextEncoding encoding() const { return encoding_; }
+    /// Why open() failed, or else why the reading of a piece that failed last (on any thread)
+    /// failed; TextError::None while nothing has failed since the open.
+    TextError error() const { return error_.load(std::memory_order_relaxed); }
     /// The file's size in bytes; 0 when the system gives none.
     std::uint64_t fileSize() const { return size_; }
     /// The number of pieces: at least 1 once open.
@@ -116,6 +141,7 @@ class TextPieces {
 
       private:
         struct Buffer;
+        Text readPiece(std::size_t k, std::optional<std::uint64_t> from);
         bool reserve(Buffer& b, std::size_t bytes);
         bool readRaw(std::uint64_t offset, std::size_t bytes, bool& eof, bool& full);
         Text convert(Text text, std::size_t begin, std::size_t end, std::size_t unit);
@@ -150,6 +176,7 @@ class TextPieces {
     std::uint64_t size_ = 0;
     std::uint64_t textStart_ = 0;  // after the mark
     std::size_t count_ = 0;
+    mutable std::atomic<TextError> error_{TextError::None};  // set by the readers of pieces
 };
 
 /// Reads the whole file and calls onLine for every line, first to last. The encoding comes from

@@ -349,19 +349,76 @@ inline std::size_t Repair(std::string_view text, char* out) {
     return static_cast<std::size_t>(d - out);
 }
 
-// UTF-16 to UTF-8 for names handed to the system: nullopt when the text holds an unpaired
-// surrogate, which has no UTF-8 form.
-inline std::optional<std::string> EncodeStrict(std::u16string_view text) {
+// Names as the system gives them and takes them (POSIX): the bytes of a name need not be UTF-8,
+// yet the name must name the same file after its way through UTF-16. Well-formed UTF-8 is
+// decoded; each byte that is not part of a well-formed character, 0x80 to 0xFF, becomes the
+// unpaired low surrogate U+DC80 to U+DCFF, which no well-formed UTF-8 decodes to, and
+// EncodeEscaped turns exactly those back into their bytes.
+inline constexpr char16_t kFirstEscape = 0xDC80;
+inline constexpr char16_t kLastEscape = 0xDCFF;
+
+// The length of the well-formed character of UTF-8 at s[0] (a byte 0x80 or above), 0 when the
+// bytes there are no such character.
+inline std::size_t WellFormedLength(const unsigned char* s, std::size_t left) {
     using namespace detail;
+    const unsigned char c = s[0];
+    if (c < 0xC2 || c > 0xF4) return 0;
+    if (c < 0xE0) return left >= 2 && isContinuation(s[1]) ? 2 : 0;
+    unsigned char lo, hi;
+    secondByteRange(c, lo, hi);
+    const std::size_t len = c < 0xF0 ? 3 : 4;
+    if (left < len || s[1] < lo || s[1] > hi || !isContinuation(s[2])) return 0;
+    if (len == 4 && !isContinuation(s[3])) return 0;
+    return len;
+}
+
+// The bytes of a name as UTF-16, with the escapes above.
+inline std::u16string DecodeEscaping(std::string_view bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::u16string out(n, u'\0');
+    char16_t* d = out.data();
+    for (std::size_t i = 0; i < n;) {
+        if (s[i] < 0x80) {
+            *d++ = s[i++];
+            continue;
+        }
+        const std::size_t len = WellFormedLength(s + i, n - i);
+        if (len == 0) {
+            *d++ = static_cast<char16_t>(0xDC00 + s[i++]);
+            continue;
+        }
+        const unsigned char* p = s + i;
+        DecodeOneLenient(p, s + n, d);  // well formed: one character
+        i += len;
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+    return out;
+}
+
+// UTF-16 to the bytes of a name: characters as UTF-8, U+DC80 to U+DCFF as the bytes 0x80 to 0xFF
+// that DecodeEscaping made them of; nullopt for any other unpaired surrogate, which no name holds.
+inline std::optional<std::string> EncodeEscaped(std::u16string_view text) {
+    using namespace detail;
+    std::string out;
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+        const char16_t c = text[i];
+        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            char buffer[4];
+            const char* end = EncodeLenient(text.substr(i, 2), buffer);
+            out.append(buffer, static_cast<std::size_t>(end - buffer));
             ++i;
-        } else if (isHighSurrogate(text[i]) || isLowSurrogate(text[i])) {
+        } else if (c >= kFirstEscape && c <= kLastEscape) {
+            out.push_back(static_cast<char>(c - 0xDC00));
+        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
             return std::nullopt;
+        } else {
+            char buffer[3];
+            const char* end = EncodeLenient(text.substr(i, 1), buffer);
+            out.append(buffer, static_cast<std::size_t>(end - buffer));
         }
     }
-    std::string out(EncodedLength(text), '\0');
-    EncodeLenient(text, out.data());
     return out;
 }
 

@@ -24,6 +24,12 @@ std::u16string Text(std::string_view s) {
     return utf8::DecodeLenient(s);
 }
 
+// A name, an argument or a variable's value as the system gave its bytes: what is not UTF-8 is
+// kept as escapes that give the same bytes back.
+std::u16string Name(std::string_view s) {
+    return utf8::DecodeEscaping(s);
+}
+
 std::u16string ErrorText(int err) {
     return Text(std::strerror(err));
 }
@@ -84,13 +90,13 @@ ProcessOutcome RunProcess(std::u16string_view program, std::span<const std::u16s
                           std::u16string_view workingFolder, double timeoutSeconds) {
     ProcessOutcome out;
     try {
-        const std::optional<std::string> name = utf8::EncodeStrict(program);
-        const std::optional<std::string> folder = utf8::EncodeStrict(workingFolder);
+        const std::optional<std::string> name = utf8::EncodeEscaped(program);
+        const std::optional<std::string> folder = utf8::EncodeEscaped(workingFolder);
         std::vector<std::string> args;
         bool namesFine = name && folder && name->find('\0') == std::string::npos &&
                          folder->find('\0') == std::string::npos;
         for (const std::u16string& a : arguments) {
-            std::optional<std::string> s = utf8::EncodeStrict(a);
+            std::optional<std::string> s = utf8::EncodeEscaped(a);
             if (!s || s->find('\0') != std::string::npos) namesFine = false;
             args.push_back(s ? std::move(*s) : std::string());
         }
@@ -208,10 +214,10 @@ ProcessOutcome RunProcess(std::u16string_view program, std::span<const std::u16s
 
 std::optional<std::u16string> FindProgram(std::u16string_view name) {
     try {
-        const std::optional<std::string> n = utf8::EncodeStrict(name);
+        const std::optional<std::string> n = utf8::EncodeEscaped(name);
         if (!n || n->empty()) return std::nullopt;
         if (n->find('/') != std::string::npos)
-            return IsExecutableFile(*n) ? std::optional<std::u16string>(Text(*n)) : std::nullopt;
+            return IsExecutableFile(*n) ? std::optional<std::u16string>(Name(*n)) : std::nullopt;
         const char* path = std::getenv("PATH");
         std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
         for (;;) {
@@ -220,7 +226,7 @@ std::optional<std::u16string> FindProgram(std::u16string_view name) {
             std::string candidate(dir.empty() ? std::string_view(".") : dir);
             candidate += '/';
             candidate += *n;
-            if (IsExecutableFile(candidate)) return Text(candidate);
+            if (IsExecutableFile(candidate)) return Name(candidate);
             if (colon == std::string_view::npos) return std::nullopt;
             dirs.remove_prefix(colon + 1);
         }
@@ -237,17 +243,30 @@ std::optional<std::u16string> WindowsProgramLoader() {
 }
 
 std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) {
-    const std::optional<std::string> n = utf8::EncodeStrict(name);
+    const std::optional<std::string> n = utf8::EncodeEscaped(name);
     if (!n) return std::nullopt;
     const char* v = std::getenv(n->c_str());
     if (!v) return std::nullopt;
-    return Text(v);
+    return Name(v);
+}
+
+bool SetEnvironmentValue(std::u16string_view name, std::optional<std::u16string_view> value) {
+    try {
+        const std::optional<std::string> n = utf8::EncodeEscaped(name);
+        if (!n || n->empty() || n->find_first_of(std::string_view("=\0", 2)) != std::string::npos)
+            return false;
+        if (!value) return ::unsetenv(n->c_str()) == 0;
+        const std::optional<std::string> v = utf8::EncodeEscaped(*value);
+        return v && v->find('\0') == std::string::npos && ::setenv(n->c_str(), v->c_str(), 1) == 0;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 std::vector<std::u16string> ProgramArguments(int argc, char** argv) {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i)
-        args.push_back(Text(argv[i]));
+        args.push_back(Name(argv[i]));
     return args;
 }
 

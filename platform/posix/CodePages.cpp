@@ -1,17 +1,17 @@
-// Code pages on POSIX: the locale's character set, and conversions through iconv.
+// Code pages on POSIX: what stands for the ANSI code page, and conversions through iconv.
 #include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "../Backend.h"
@@ -200,21 +200,40 @@ std::string IconvNameOf(CodePage cp) {
     return "CP" + std::to_string(cp);
 }
 
-// The character set of the locale that the environment names for LC_CTYPE, looked up without
-// touching the process locale.
+std::optional<CodePage> CodePageOfSetting(std::string_view value) {
+    CodePage cp = 0;
+    const char* end = value.data() + value.size();
+    const auto [p, ec] = std::from_chars(value.data(), end, cp);
+    if (value.empty() || ec != std::errc() || p != end || !supported(cp)) return std::nullopt;
+    return cp;
+}
+
+// Known to iconv in both directions, as a file is read and a reply written.
+bool supported(CodePage cp) {
+    if (cp == kUtf8CodePage) return true;
+    if (cp == 0 || cp > 65535) return false;
+    const std::string name = IconvNameOf(cp);
+    for (const bool toUtf16 : {true, false}) {
+        const iconv_t cd =
+            toUtf16 ? iconv_open(kUcs4Name, name.c_str()) : iconv_open(name.c_str(), kUcs4Name);
+        if (cd == ConverterCache::invalid()) return false;
+        iconv_close(cd);
+    }
+    return true;
+}
+
+// There is no ANSI code page on POSIX: a file without a byte-order mark is what the host writes on
+// Japanese Windows, code page 932, whatever the locale says. JWW_ANSI_CODEPAGE chooses another.
 CodePage resolve(CodePage cp) {
     if (cp != kAnsiCodePage) return cp;
-    locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (loc == static_cast<locale_t>(0)) return kUtf8CodePage;
-    const char* codeset = nl_langinfo_l(CODESET, loc);
-    CodePage result = kUtf8CodePage;
-    try {
-        result = CodePageOfCharset(codeset ? codeset : "");
-    } catch (const std::bad_alloc&) {
-        result = kUtf8CodePage;
+    if (const char* chosen = std::getenv(kCodePageVariable)) {
+        try {
+            if (const std::optional<CodePage> c = CodePageOfSetting(chosen)) return *c;
+        } catch (const std::bad_alloc&) {
+            // Out of memory: the setting cannot be checked, and the default holds.
+        }
     }
-    freelocale(loc);
-    return result;
+    return kDefaultAnsiCodePage;
 }
 
 namespace {

@@ -20,12 +20,12 @@ namespace platform::native {
 
 namespace {
 
-// The name as the system takes it; nullopt for a NUL or an unpaired surrogate, which no file
-// name can hold.
+// The name as the system takes it, the escapes of bytes that are not UTF-8 turned back into
+// those bytes; nullopt for a NUL or another unpaired surrogate, which no file name can hold.
 std::optional<std::string> systemName(std::u16string_view path) {
     if (path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
     try {
-        return utf8::EncodeStrict(path);
+        return utf8::EncodeEscaped(path);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -57,6 +57,16 @@ bool isPathSeparator(char16_t c) {
     return c == u'/';
 }
 
+std::optional<std::filesystem::path> fileSystemPath(std::u16string_view name) {
+    std::optional<std::string> bytes = systemName(name);
+    if (!bytes) return std::nullopt;
+    return std::filesystem::path(std::move(*bytes));
+}
+
+std::u16string pathText(const std::filesystem::path& p) {
+    return utf8::DecodeEscaping(p.native());
+}
+
 bool fileExists(std::u16string_view path) {
     struct stat st;
     return statOf(path, st) && S_ISREG(st.st_mode);
@@ -83,21 +93,31 @@ struct InputFile {
     std::uint64_t size;
 };
 
-InputFile* openInputFile(std::u16string_view path) {
+// Opened without blocking, then asked on the open descriptor whether it is a regular file: a
+// FIFO put in the file's place would otherwise hold open() until a writer comes, and nothing can
+// take the file's place between that question and the open. Reads of a regular file never wait,
+// yet the flag is cleared all the same, so that the descriptor reads as an ordinary one.
+InputFile* openInputFile(std::u16string_view path, bool& missing) {
+    missing = true;
     const std::optional<std::string> name = systemName(path);
     if (!name) return nullptr;
     int fd;
     do {
-        fd = ::open(name->c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(name->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        missing = errno == ENOENT || errno == ENOTDIR;
+        return nullptr;
+    }
+    missing = false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return nullptr;
     }
-    const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-    InputFile* f = new (std::nothrow) InputFile{fd, size};
+    InputFile* f = new (std::nothrow) InputFile{fd, static_cast<std::uint64_t>(st.st_size)};
     if (!f) ::close(fd);
     return f;
 }

@@ -15,6 +15,8 @@ bool escapeKeyDown() {
     return false;
 }
 
+// The name's bytes need not be UTF-8: what is not is kept as escapes that give the same bytes
+// back, so that the folder found is the program's own.
 std::u16string programFileName() {
     try {
         std::string name(256, '\0');
@@ -23,7 +25,7 @@ std::u16string programFileName() {
             if (n < 0) return {};
             if (static_cast<std::size_t>(n) < name.size()) {
                 name.resize(static_cast<std::size_t>(n));
-                return utf8::DecodeLenient(name);
+                return utf8::DecodeEscaping(name);
             }
             if (name.size() >= (std::size_t{1} << 20)) return {};
             name.resize(name.size() * 2);  // the name may have been cut off: try a longer buffer

@@ -210,6 +210,18 @@ std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) {
     return FromWide(value);
 }
 
+bool SetEnvironmentValue(std::u16string_view name, std::optional<std::u16string_view> value) {
+    try {
+        if (name.empty() || name.find(u'=') != std::u16string_view::npos) return false;
+        const std::wstring n = Wide(name);
+        if (!value) return SetEnvironmentVariableW(n.c_str(), nullptr) != 0;
+        const std::wstring v = Wide(*value);
+        return SetEnvironmentVariableW(n.c_str(), v.c_str()) != 0;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 std::vector<std::u16string> ProgramArguments(int, char**) {
     std::vector<std::u16string> args;
     int n = 0;

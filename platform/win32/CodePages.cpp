@@ -94,6 +94,10 @@ CodePage resolve(CodePage cp) {
     return cp == kAnsiCodePage ? static_cast<CodePage>(GetACP()) : cp;
 }
 
+bool supported(CodePage cp) {
+    return cp == kUtf8CodePage || (cp > 0 && cp <= 65535 && IsValidCodePage(cp));
+}
+
 // Text that the code page cannot read becomes U+FFFD, as with the other backends, rather than
 // the code page's own default character (U+30FB in Shift_JIS), which a valid character has too.
 // A code page that the system lacks lets ASCII pass and makes every other byte unknown.

@@ -88,6 +88,15 @@ bool isPathSeparator(char16_t c) {
     return c == u'\\' || c == u'/' || c == u':';
 }
 
+std::optional<std::filesystem::path> fileSystemPath(std::u16string_view name) {
+    if (name.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+    return std::filesystem::path(Wide(name));
+}
+
+std::u16string pathText(const std::filesystem::path& p) {
+    return FromWide(p.native());
+}
+
 bool fileExists(std::u16string_view path) {
     const std::optional<DWORD> attributes = attributesOf(path);
     return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -135,16 +144,25 @@ struct InputFile {
     std::uint64_t size;
 };
 
-// Shared for reading and writing, so that a host that keeps the file open does not stop it.
-InputFile* openInputFile(std::u16string_view path) {
+// Shared for reading and writing, so that a host that keeps the file open does not stop it. A
+// file on a disk only (GetFileType of the open handle): a pipe or a device of that name is no
+// file to read.
+InputFile* openInputFile(std::u16string_view path, bool& missing) {
+    missing = true;
     const std::optional<std::wstring> name = systemName(path);
     if (!name) return nullptr;
     HANDLE h = CreateFileW(name->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return nullptr;  // a folder, too, opens only with backup semantics
+    if (h == INVALID_HANDLE_VALUE) {
+        // A folder, too, opens only with backup semantics; it is there all the same.
+        const DWORD err = GetLastError();
+        missing = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ||
+                  err == ERROR_INVALID_NAME || err == ERROR_BAD_NETPATH;
+        return nullptr;
+    }
+    missing = false;
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info) ||
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(h);
         return nullptr;

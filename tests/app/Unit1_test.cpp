@@ -1,6 +1,9 @@
 // The main window: its design, and the flow of show and close with the buttons.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <map>
 #include <optional>
 
 #include "TestSupport.h"
@@ -148,6 +151,38 @@ TEST_F(MainWindowFlow, OkBuildsTheReplyAndCancelDoesNot) {
         EXPECT_EQ(f.JG, nullptr);
         EXPECT_EQ(ReadBytes(at("JWC_TEMP.TXT")), ok ? kReply : kTwoSegments);
         EXPECT_TRUE(std::filesystem::exists(at("CentreLine.dat")));
+    }
+}
+
+// A program that cannot tell its own folder (no file name, say readlink of /proc/self/exe failed,
+// or a name without a folder) reads and writes nothing, as when its folder is gone: the working
+// folder, with a hand-over file, a position file and a stale temporary file in it, stays as it was.
+TEST_F(MainWindowFlow, WithoutItsOwnFolderNothingIsReadOrWritten) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::map<std::string, std::string> files = {
+        {"JWC_TEMP.TXT", kTwoSegments},
+        {"CentreLine.dat", kBom + "120\r\n-30\r\n"},
+        {".dat", kBom + "130\r\n-40\r\n"},
+        {"~jwwgaibu-abcdefgh.tmp", "left by a killed run"}};
+    for (const char16_t* name : {u"", u"CentreLine"}) {
+        SCOPED_TRACE(testing_support::U8(name));
+        for (const auto& [file, bytes] : files)
+            WriteBytes(at(file.c_str()), bytes);
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::filesystem::last_write_time(at("~jwwgaibu-abcdefgh.tmp"), old);
+        std::filesystem::current_path(dir.path());
+        platform::SetProgramFileNameForTesting(std::u16string(name));
+        TForm1 f;
+        f.show();
+        std::filesystem::current_path(before);
+        EXPECT_FALSE(f.OKflag);
+        EXPECT_EQ(f.JG, nullptr);
+        EXPECT_EQ(f.left(), 50);
+        EXPECT_EQ(f.top(), 50);
+        std::map<std::string, std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            left[entry.path().filename().string()] = ReadBytes(entry.path());
+        EXPECT_EQ(left, files);
     }
 }
 

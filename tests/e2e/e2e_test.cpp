@@ -23,7 +23,7 @@ using testing_support::TempDir;
 
 fs::path g_program;
 fs::path g_cases;
-std::string g_codePage = "65001";  // the ANSI code page of the runs: C.UTF-8 on POSIX
+std::string g_codePage = "932";  // the ANSI code page of the runs
 
 }  // namespace
 
@@ -42,7 +42,11 @@ const std::string& CodePage() {
 int RunIn(const fs::path& folder) {
     const fs::path program = folder / g_program.filename();
     if (!fs::exists(program)) fs::copy_file(g_program, program);
-    return testing_support::RunProgram(program, folder.parent_path(), {{"LC_ALL", "C.UTF-8"}});
+    // The locale does not choose the code page; on POSIX the variable does, where it is not the
+    // default 932. The Windows program reads no variable: its code page is Wine's.
+    std::vector<std::pair<std::string, std::string>> env = {{"LC_ALL", "C.UTF-8"}};
+    if (g_codePage != "932") env.emplace_back("JWW_ANSI_CODEPAGE", g_codePage);
+    return testing_support::RunProgram(program, folder.parent_path(), env);
 }
 
 }  // namespace e2e

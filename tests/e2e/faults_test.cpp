@@ -12,9 +12,14 @@
 #include <filesystem>
 #include <fstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "Process.h"
 #include "Runs.h"
 #include "TestSupport.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -137,6 +142,68 @@ TEST(Faults, UnreadableHandOverFile) {
     EXPECT_TRUE(fs::is_symlink(folder / "JWC_TEMP.TXT"));  // no reply: the host's file stays
     EXPECT_EQ(ReadBytes(folder / "CentreLine.dat"), kPosition);
     EXPECT_EQ(Left(folder), (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT"}));
+}
+
+// A folder whose name is not UTF-8 (Latin-1, Shift_JIS, a lone byte): the program works on its
+// own folder, and leaves alone the one beside it whose name reads the same with U+FFFD in place
+// of the bytes that are not UTF-8.
+TEST(Faults, FolderNamesThatAreNotUtf8) {
+    struct Case {
+        const char* kind;
+        std::string name, lookAlike;
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    const Case cases[] = {{"Latin-1", "caf\xE9", "caf" + fffd},
+                          {"Shift_JIS 図面", "\x90\x7D\x96\xCA", fffd + "}" + fffd + fffd},
+                          {"a lone 0xFF", "\xFF", fffd}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TempDir scratch;
+        const fs::path folder = scratch.path() / c.name;
+        const fs::path lookAlike = scratch.path() / c.lookAlike;
+        for (const fs::path& f : {folder, lookAlike}) {
+            fs::create_directories(f);
+            WriteBytes(f / "JWC_TEMP.TXT", kHandover);
+        }
+        EXPECT_EQ(e2e::RunIn(folder), 0);
+        EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), kReply);
+        EXPECT_EQ(ReadBytes(folder / "CentreLine.dat"), kPosition);
+        EXPECT_EQ(Left(folder), (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT"}));
+        EXPECT_EQ(ReadBytes(lookAlike / "JWC_TEMP.TXT"), kHandover);
+        EXPECT_EQ(Left(lookAlike), (std::vector<std::string>{"JWC_TEMP.TXT"}));
+    }
+}
+
+// A FIFO in place of the hand-over file or of the window-position file, with nothing writing to
+// it: the program must not wait for it (the run has a time limit), and takes it as no file.
+TEST(Faults, FifoInPlaceOfAFile) {
+    struct Case {
+        const char* fifo;
+        std::string reply;  // what JWC_TEMP.TXT holds afterwards; "" for the FIFO itself
+    };
+    const Case cases[] = {{"JWC_TEMP.TXT", ""}, {"CentreLine.dat", kReply}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        TempDir scratch;
+        const fs::path folder = scratch.path() / "tool";
+        fs::create_directories(folder);
+        if (!c.reply.empty()) WriteBytes(folder / "JWC_TEMP.TXT", kHandover);
+        ASSERT_EQ(::mkfifo((folder / c.fifo).c_str(), 0666), 0);
+        const fs::path program = folder / e2e::Program().filename();
+        fs::copy_file(e2e::Program(), program);
+        const platform::ProcessOutcome run = platform::RunProcess(
+            testing_support::PathText(program), {}, testing_support::PathText(scratch.path()), 30);
+        EXPECT_EQ(run.end, platform::ProcessOutcome::End::Exited);
+        EXPECT_EQ(run.code, 0);
+        if (c.reply.empty()) {
+            EXPECT_TRUE(fs::is_fifo(folder / "JWC_TEMP.TXT"));  // as the host left it
+        } else {
+            EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), c.reply);
+        }
+        // The position is written in the FIFO's place, as for a missing file.
+        EXPECT_EQ(ReadBytes(folder / "CentreLine.dat"), kPosition);
+        EXPECT_EQ(Left(folder), (std::vector<std::string>{"CentreLine.dat", "JWC_TEMP.TXT"}));
+    }
 }
 
 // A limit on the size of the files that the program may write (ulimit -f): a write past it

@@ -204,6 +204,7 @@ TEST_F(ReadTextLinesTest, UndecodableTextDeliversNothing) {
         SCOPED_TRACE(c.name);
         const ReadOutcome r = readBytes(c.bytes);
         EXPECT_FALSE(r.result.ok);
+        EXPECT_EQ(r.result.error, platform::TextError::Undecodable);
         EXPECT_TRUE(r.lines.empty());
         EXPECT_FALSE(platform::LoadTextLines(file_).has_value());
     }
@@ -223,7 +224,8 @@ TEST_F(ReadTextLinesTest, FilesThatCannotBeReadDeliverNothing) {
     // A file of several pieces that fails to read far past its first lines.
     const std::u16string big = dir_.file(u"big.txt");
     std::string bytes;
-    while (bytes.size() < 600000) bytes += "hq\r\n";
+    while (bytes.size() < 600000)
+        bytes += "hq\r\n";
     WriteBytes(PathOf(big), bytes);
     ReadOutcome failsLate;
     {
@@ -232,11 +234,54 @@ TEST_F(ReadTextLinesTest, FilesThatCannotBeReadDeliverNothing) {
         const FaultsInjected injected(faults);
         failsLate = read(big, kUtf8);
     }
-    for (const ReadOutcome* r : {&missing, &folder, &unreadable, &failsLate}) {
+    ReadOutcome missingFolder = read(dir_.file(u"gone/JWC_TEMP.TXT"), kUtf8);
+    ReadOutcome noName = read(u"", kUtf8);
+    using platform::TextError;
+    const std::pair<const ReadOutcome*, TextError> outcomes[] = {
+        {&missing, TextError::Missing},       {&missingFolder, TextError::Missing},
+        {&noName, TextError::Missing},        {&folder, TextError::Unreadable},
+        {&unreadable, TextError::Unreadable}, {&failsLate, TextError::Unreadable},
+    };
+    for (const auto& [r, error] : outcomes) {
         EXPECT_FALSE(r->result.ok);
+        EXPECT_EQ(r->result.error, error);
         EXPECT_TRUE(r->lines.empty());
     }
-    EXPECT_TRUE(read(file_, kUtf8).result.ok);  // the fault is gone with the injection
+    const ReadOutcome again = read(file_, kUtf8);
+    EXPECT_TRUE(again.result.ok);  // the fault is gone with the injection
+    EXPECT_EQ(again.result.error, TextError::None);
+}
+
+// The reason of a failure, as the pieces give it: that of the open, or of the piece read last.
+TEST_F(ReadTextLinesTest, PiecesSayWhyTheyFailed) {
+    using platform::TextError;
+    using platform::TextPieces;
+    platform::TextPieces missing;
+    EXPECT_FALSE(missing.open(dir_.file(u"missing.txt")));
+    EXPECT_EQ(missing.error(), TextError::Missing);
+    platform::TextPieces folder;
+    EXPECT_FALSE(folder.open(PathText(dir_.path())));
+    EXPECT_EQ(folder.error(), TextError::Unreadable);
+
+    // Three pieces: the first reads, the second is broken UTF-8, the third fails to be read.
+    constexpr std::size_t kPiece = TextPieces::kPieceBytes;
+    std::string bytes = kBom8 + std::string(kPiece - 1, 'x') + "\n" + std::string(kPiece - 2, 'y');
+    bytes += "\xC3\n" + std::string(100, 'z');
+    WriteBytes(PathOf(file_), bytes);
+    TextPieces file;
+    ASSERT_TRUE(file.open(file_));
+    ASSERT_EQ(file.count(), 3u);
+    EXPECT_EQ(file.error(), TextError::None);
+    TextPieces::Reader reader(file, 0);
+    EXPECT_EQ(reader.read(0).status, TextPieces::Text::kRead);
+    EXPECT_EQ(file.error(), TextError::None);
+    EXPECT_EQ(reader.read(1).status, TextPieces::Text::kUndecodable);
+    EXPECT_EQ(file.error(), TextError::Undecodable);
+    platform::FileFaults faults;
+    faults.failReadAt = 3 + 2 * kPiece + 10;
+    const FaultsInjected injected(faults);
+    EXPECT_EQ(reader.read(2).status, TextPieces::Text::kReadFailed);
+    EXPECT_EQ(file.error(), TextError::Unreadable);
 }
 
 // Bytes that are no text at all: the code page decoder replaces what it cannot read.
@@ -257,9 +302,9 @@ TEST_F(ReadTextLinesTest, BinaryGarbageWithoutMarkIsReadLeniently) {
 }
 
 // The file is read in pieces of 128 KiB after the byte-order mark. Whatever falls on such a
-// boundary, a CR LF pair or a character of several bytes, must read as if the file were read whole. Each file puts
-// a short pattern at the boundary, shifted by one unit more each time, so every phase of the
-// pattern meets the boundary once.
+// boundary, a CR LF pair or a character of several bytes, must read as if the file were read whole.
+// Each file puts a short pattern at the boundary, shifted by one unit more each time, so every
+// phase of the pattern meets the boundary once.
 TEST_F(ReadTextLinesTest, ChunkBoundariesSplitNoLineEndAndNoCharacter) {
     constexpr std::size_t kPieceBytes = platform::TextPieces::kPieceBytes;
     struct Piece {

@@ -1,4 +1,4 @@
-// The POSIX backend: character sets of locales, the ANSI code page taken from the environment,
+// The POSIX backend: character sets of locales, the ANSI code page (932, or the variable's),
 // system files, names that POSIX cannot take, and the limit on the size of written files.
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -72,29 +72,33 @@ TEST(Charset, StatefulEncodingsEndEveryShiftSequence) {
     EXPECT_EQ(platform::DecodeCodePage("a\x1B$BCf\x1B(Bb", jis), u"a中b");
 }
 
-// Sets LC_ALL for one test and puts the earlier value back.
-class LocaleEnvironment {
+// Sets an environment variable (or unsets it, for nullptr) for one test and puts the earlier
+// value back.
+class EnvironmentVariable {
   public:
-    explicit LocaleEnvironment(const char* value) {
-        if (const char* old = std::getenv("LC_ALL")) old_ = old;
-        setenv("LC_ALL", value, 1);
-    }
-    ~LocaleEnvironment() {
-        if (old_) {
-            setenv("LC_ALL", old_->c_str(), 1);
+    EnvironmentVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
         } else {
-            unsetenv("LC_ALL");
+            unsetenv(name);
         }
     }
-    LocaleEnvironment(const LocaleEnvironment&) = delete;
-    LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+    ~EnvironmentVariable() {
+        if (old_) {
+            setenv(name_.c_str(), old_->c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
 
   private:
+    std::string name_;
     std::optional<std::string> old_;
 };
 
-// The plain C locale, like one that names no installed locale, counts as UTF-8, so Japanese text
-// survives a machine where no locale is set. The process locale itself stays as it was.
 // Runs of ASCII are widened without iconv, the bytes between them converted by iconv: random
 // bytes, valid characters with trail bytes in the ASCII range, and bad or cut sequences must
 // decode exactly as iconv alone decodes them.
@@ -124,22 +128,55 @@ TEST(Charset, AsciiRunsDecodeAsIconvAloneDecodesThem) {
     EXPECT_EQ(platform::DecodeCodePage("ab\x95\x5C\x82\n\x82", 932), u"ab\u8868\uFFFD\n\uFFFD");
 }
 
-TEST(AnsiCodePage, CountsTheCLocaleAsUtf8) {
+// A file without a byte-order mark is what the host writes on Japanese Windows: code page 932
+// under every locale, so that Japanese text survives C.UTF-8 as well as a machine with no locale
+// set. The process locale itself stays as it was.
+TEST(AnsiCodePage, Is932WhateverTheLocale) {
     const std::string before = std::setlocale(LC_CTYPE, nullptr);
     TempDir dir;
     const std::u16string file = dir.file(u"JWC_TEMP.TXT");
-    WriteBytes(PathOf(file), "ch \"\xE4\xB8\xAD\r\n");
-    const std::vector<std::u16string> lines = {u"ch \"中"};
-    for (const char* locale : {"C", "POSIX", "C.UTF-8", "xx_NOWHERE.NOCHARSET"}) {
+    const std::string sjis = "ch \"\x92\x86\x90\x53\x90\xFC\r\n";  // 中心線
+    WriteBytes(PathOf(file), sjis);
+    const std::vector<std::u16string> lines = {u"ch \"中心線"};
+    const EnvironmentVariable unset("JWW_ANSI_CODEPAGE", nullptr);
+    for (const char* locale : {"C", "POSIX", "C.UTF-8", "ja_JP.UTF-8", "xx_NOWHERE.NOCHARSET"}) {
         SCOPED_TRACE(locale);
-        const LocaleEnvironment env(locale);
+        const EnvironmentVariable env("LC_ALL", locale);
         platform::TextEncoding found;
         EXPECT_EQ(platform::LoadTextLines(file, &found), lines);
         EXPECT_EQ(found, platform::TextEncoding::Ansi);
-        EXPECT_EQ(platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi),
-                  "ch \"\xE4\xB8\xAD\r\n");
+        EXPECT_EQ(platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi), sjis);
     }
     EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
+}
+
+// JWW_ANSI_CODEPAGE names another code page by its number; a value that names none is ignored.
+TEST(AnsiCodePage, TheVariableChoosesAnother) {
+    struct Case {
+        const char* value;
+        CodePage cp;
+    };
+    const Case cases[] = {
+        {"1252", 1252}, {"65001", 65001}, {"20932", 20932},    {"932", 932},   {"", 932},
+        {"utf-8", 932}, {"0", 932},       {"-1252", 932},      {"1252 ", 932}, {" 1252", 932},
+        {"1252x", 932}, {"99999", 932},   {"4294968548", 932}, {"7", 932},  // no such code page
+    };
+    const std::vector<std::u16string> lines = {u"é中"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const EnvironmentVariable env("JWW_ANSI_CODEPAGE", c.value);
+        EXPECT_EQ(platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi),
+                  platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi, c.cp));
+        EXPECT_EQ(platform::DecodeCodePage("\xE9\x92\x86", platform::kAnsiCodePage),
+                  platform::DecodeCodePage("\xE9\x92\x86", c.cp));
+    }
+    // A process's own choice comes before the variable.
+    const EnvironmentVariable env("JWW_ANSI_CODEPAGE", "1252");
+    platform::SetAnsiCodePage(65001);
+    EXPECT_EQ(platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi),
+              "\xC3\xA9\xE4\xB8\xAD\r\n");
+    platform::SetAnsiCodePage(std::nullopt);
+    EXPECT_EQ(platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi), "\xE9?\r\n");
 }
 
 TEST(ReadWholeFile, ReadsFilesWhoseSizeTheSystemDoesNotKnow) {

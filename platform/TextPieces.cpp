@@ -1,5 +1,5 @@
-#include "TextFile.h"
-
+// Text files read in pieces: the byte-order mark, the lines of each stretch of the file, and the
+// decoding of every encoding into the one byte form that the reader splits.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -10,11 +10,9 @@
 #include "Backend.h"
 #include "FileSystem.h"
 #include "Machine.h"
+#include "TextFile.h"
+#include "TextRules.h"
 #include "Utf8.h"
-
-namespace {
-using LineSink = std::function<void(std::u16string_view)>;
-}  // namespace
 
 namespace platform {
 
@@ -23,20 +21,7 @@ namespace {
 // The first read past a stretch, in search of its last line's end; later reads double.
 constexpr std::size_t kFirstStep = 4096;
 
-std::optional<CodePage>& testAnsiCodePage() {
-    static std::optional<CodePage> cp;
-    return cp;
-}
-
-// kAnsiCodePage stands for the system's ANSI code page, or the one a test chose.
-CodePage resolve(CodePage cp) {
-    if (cp == kAnsiCodePage && testAnsiCodePage()) cp = *testAnsiCodePage();
-    return native::resolve(cp);
-}
-
-bool isLineEnd(char16_t c) {
-    return c == u'\n' || c == u'\r';
-}
+using text::IsLineEnd;
 
 // The code units of raw bytes: single bytes, or UTF-16 units in either byte order. The bytes are
 // those of a buffer that may move as it grows.
@@ -57,7 +42,7 @@ struct Units {
     // and no NUL is: one line may be the whole file.
     std::size_t find(std::size_t from, std::size_t to, bool nul) const {
         const unsigned char* b = bytes();
-        auto stops = [nul](char16_t c) { return c <= u'\r' && (isLineEnd(c) || (nul && c == 0)); };
+        auto stops = [nul](char16_t c) { return IsLineEnd(c) || (nul && c == 0); };
         const std::uint64_t ones = unit == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
         const std::uint64_t tops = ones << (8 * unit - 1);
         std::size_t i = from;
@@ -81,8 +66,8 @@ struct Units {
     std::size_t afterLastLineEnd(std::size_t from, std::size_t to, std::size_t readable) const {
         for (std::size_t i = to; i >= from + unit; i -= unit) {
             const char16_t c = at(i - unit);
-            if (!isLineEnd(c)) continue;
-            if (c == u'\r' && i + unit <= readable && at(i) == u'\n') return i + unit;
+            if (!IsLineEnd(c)) continue;
+            if (i + unit <= readable && text::JoinsLineEnd(c, at(i))) return i + unit;
             return i;
         }
         return from;
@@ -134,10 +119,6 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 }  // namespace
 
-void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
-    testAnsiCodePage() = cp;
-}
-
 // Buffers are allocated at the start of a page, with a page more than asked for: a piece's bytes
 // go in at their own place within a page.
 constexpr std::size_t kPage = 4096;
@@ -158,11 +139,16 @@ TextPieces::TextPieces() = default;
 TextPieces::~TextPieces() = default;
 
 bool TextPieces::open(std::u16string_view path, CodePage ansi) {
+    error_ = TextError::Unreadable;  // until the file is open and its mark read
     file_ = std::make_unique<InputFile>(path);
-    if (!file_->isOpen()) return false;
+    if (!file_->isOpen()) {
+        if (file_->isMissing()) error_ = TextError::Missing;
+        return false;
+    }
     char head[3];
     const std::ptrdiff_t got = file_->readAt(0, head, 3);
     if (got < 0) return false;
+    error_ = TextError::None;
     const std::string_view mark(head, static_cast<std::size_t>(got));
     encoding_ = TextEncoding::Ansi;
     textStart_ = 0;
@@ -173,7 +159,7 @@ bool TextPieces::open(std::u16string_view path, CodePage ansi) {
         encoding_ = head[0] == '\xFE' ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
         textStart_ = 2;
     } else {
-        codePage_ = resolve(ansi);
+        codePage_ = text::ResolveCodePage(ansi);
     }
     size_ = file_->size();
     count_ = size_ > textStart_
@@ -253,6 +239,13 @@ bool TextPieces::Reader::readRaw(std::uint64_t offset, std::size_t bytes, bool& 
 // last piece's stretch running to the end of the file. A line begins at the start of the text
 // and after every line end; the LF of a CR LF belongs to the line end that its CR begins.
 TextPieces::Text TextPieces::Reader::read(std::size_t k, std::optional<std::uint64_t> from) {
+    Text t = readPiece(k, from);
+    if (t.status == Text::kReadFailed) file_.error_ = TextError::Unreadable;
+    if (t.status == Text::kUndecodable) file_.error_ = TextError::Undecodable;
+    return t;
+}
+
+TextPieces::Text TextPieces::Reader::readPiece(std::size_t k, std::optional<std::uint64_t> from) {
     Text t;
     const TextEncoding enc = file_.encoding_;
     const std::size_t unit = enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE ? 2 : 1;
@@ -299,14 +292,14 @@ TextPieces::Text TextPieces::Reader::read(std::size_t k, std::optional<std::uint
         const char16_t before = u.at(0);
         std::size_t lineEnd = 0;  // the unit that ends the line running into the stretch
         bool found = true;
-        if (!isLineEnd(before)) {
+        if (!IsLineEnd(before)) {
             lineEnd = u.find(stretchBegin, stretchEnd, false);
             found = lineEnd < stretchEnd;
         }
         begin = stretchEnd;  // no line begins in what was read of the stretch
         if (found) {
             begin = lineEnd + unit;
-            if (u.at(lineEnd) == u'\r' && begin + unit <= whole() && u.at(begin) == u'\n')
+            if (begin + unit <= whole() && text::JoinsLineEnd(u.at(lineEnd), u.at(begin)))
                 begin += unit;
         }
     }
@@ -319,7 +312,7 @@ TextPieces::Text TextPieces::Reader::read(std::size_t k, std::optional<std::uint
     // Where its last line ends: at its line end, which may lie past the stretch.
     std::size_t end = stretchEnd;
     bool cut = full;  // fixed buffers that do not hold the whole stretch
-    if (!last && !cut && !isLineEnd(u.at(stretchEnd - unit))) {
+    if (!last && !cut && !IsLineEnd(u.at(stretchEnd - unit))) {
         std::size_t scanned = stretchEnd;
         for (std::size_t step = kFirstStep;; step *= 2) {
             const std::size_t at = u.find(scanned, whole(), false);
@@ -414,100 +407,6 @@ TextPieces::Text TextPieces::Reader::convert(Text t, std::size_t begin, std::siz
     t.data = converted_.data.get();
     t.size = native::decodeToUtf8(converter_->decoder, part, t.data);
     return t;
-}
-
-TextLoadResult ReadTextLines(std::u16string_view path, const LineSink& onLine, CodePage ansi) {
-    TextLoadResult result;
-    try {
-        TextPieces file;
-        if (!file.open(path, ansi)) return result;
-        result.encoding = file.encoding();
-        // Every piece is read before a line is given out: a fault anywhere delivers nothing.
-        std::string text;
-        bool ended = false;
-        TextPieces::Reader reader(file, 0);
-        for (std::size_t k = 0; k < file.count(); ++k) {
-            // Buffers that grow hold every piece whole.
-            const TextPieces::Text piece = reader.read(k);
-            if (piece.status != TextPieces::Text::kRead) return result;
-            if (!ended) text.append(piece.data, piece.size);
-            ended = ended || piece.endsText;
-        }
-        std::u16string line;
-        for (std::size_t i = 0; i < text.size();) {
-            std::size_t j = i;
-            while (j < text.size() && text[j] != '\n' && text[j] != '\r')
-                ++j;
-            line.resize(j - i);
-            line.resize(utf8::DecodeTrusted(std::string_view(text.data() + i, j - i), line.data()));
-            onLine(line);
-            if (j < text.size() && text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n')
-                ++j;
-            i = j + 1;
-        }
-        result.ok = true;
-    } catch (const std::bad_alloc&) {
-        result.ok = false;
-    }
-    return result;
-}
-
-std::optional<std::vector<std::u16string>> LoadTextLines(std::u16string_view path,
-                                                         TextEncoding* found, CodePage ansi) {
-    std::vector<std::u16string> lines;
-    const TextLoadResult result = ReadTextLines(
-        path, [&lines](std::u16string_view line) { lines.emplace_back(line); }, ansi);
-    if (!result.ok) return std::nullopt;
-    if (found) *found = result.encoding;
-    return lines;
-}
-
-std::string EncodeTextLines(std::span<const std::u16string> lines, SaveEncoding encoding,
-                            CodePage ansi) {
-    const bool bom = encoding == SaveEncoding::Utf8Bom;
-    const CodePage cp = bom ? kUtf8CodePage : resolve(ansi);
-    if (cp == kUtf8CodePage) {
-        std::size_t size = bom ? 3 : 0;
-        for (const std::u16string& line : lines)
-            size += utf8::EncodedLength(line) + 2;
-        std::string out(size, '\0');
-        char* p = out.data();
-        if (bom) {
-            std::memcpy(p, "\xEF\xBB\xBF", 3);
-            p += 3;
-        }
-        for (const std::u16string& line : lines) {
-            p = utf8::EncodeLenient(line, p);
-            *p++ = '\r';
-            *p++ = '\n';
-        }
-        return out;
-    }
-    // One conversion of the whole text: the code page converter is set up once, not per line.
-    std::size_t units = 0;
-    for (const std::u16string& line : lines)
-        units += line.size() + 2;
-    std::u16string joined;
-    joined.reserve(units);
-    for (const std::u16string& line : lines) {
-        joined += line;
-        joined += u"\r\n";
-    }
-    return native::encode(joined, cp);
-}
-
-std::u16string DecodeCodePage(std::string_view bytes, CodePage cp) {
-    cp = resolve(cp);
-    return cp == kUtf8CodePage ? utf8::DecodeLenient(bytes) : native::decode(bytes, cp);
-}
-
-bool SaveTextLines(std::u16string_view path, std::span<const std::u16string> lines,
-                   SaveEncoding encoding, CodePage ansi) {
-    try {
-        return ReplaceFileContents(path, EncodeTextLines(lines, encoding, ansi));
-    } catch (...) {
-        return false;
-    }
 }
 
 }  // namespace platform
