@@ -17,10 +17,12 @@ namespace platform {
 
 namespace {
 
+// The name as the system takes it, as the other file operations make it: the escapes of bytes
+// that are not UTF-8 turned back into those bytes.
 std::optional<std::string> systemName(std::u16string_view path) {
     if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
     try {
-        return utf8::EncodeStrict(path);
+        return utf8::EncodeEscaped(path);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

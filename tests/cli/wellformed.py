@@ -24,7 +24,7 @@ def fixtures(source):
     for handover in sorted((source / "tests" / "e2e" / "cases").glob("*/JWC_TEMP.TXT")):
         found.append((handover, sorted(handover.parent.glob("expected*/JWC_TEMP.TXT"))))
     install = source / "tests" / "install"
-    found.append((install / "JWC_TEMP.TXT", [install / "expected" / "JWC_TEMP.TXT"]))
+    found.append((install / "JWC_TEMP.TXT", sorted((install / "expected").glob("*/JWC_TEMP.TXT"))))
     found.append((source / "examples" / "JWC_TEMP.TXT", []))
     return found
 
