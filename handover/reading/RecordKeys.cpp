@@ -345,32 +345,50 @@ bool matches(const KeyRow& row, Bytes f0, int count) {
     return false;
 }
 
-// The rows that may take a line, by the first byte of its field 0, in the order of the table:
-// those whose key begins with that byte, and those that look at more than the key's start.
-struct RowsByFirstByte {
-    static constexpr std::size_t kMost = 24;
-    std::array<std::array<std::uint8_t, kMost>, 256> rows{};
-    std::array<std::uint8_t, 256> count{};
-    bool full = false;  // a row found no place: kMost is too small
+// The rows that may take a line, by the first two bytes of its field 0 (the second 0 when it has
+// one byte), in the order of the table: those whose key begins with those bytes, and those that
+// look at more than the key's start. So a line is tried against two or three rows, not all.
+struct RowsByLeadingBytes {
+    static constexpr std::size_t kGroups = 64, kMost = 8;
+    std::array<std::uint8_t, 256 * 256> groupOf{};  // group 0: the leading bytes of no key
+    std::array<std::array<std::uint8_t, kMost>, kGroups> rows{};
+    std::array<std::uint8_t, kGroups> count{};
+    std::size_t groups = 1;
+    bool unfit = false;  // a row found no place, or has a key too short to be grouped
 
-    constexpr RowsByFirstByte() {
-        for (std::size_t i = 0; i < std::size(kRows); ++i) {
-            const KeyRow& r = kRows[i];
-            for (unsigned byte = 0; byte < 256; ++byte) {
-                if (r.match != kContains && r.match != kAny &&
-                    static_cast<unsigned char>(r.key[0]) != byte)
-                    continue;
-                if (count[byte] == kMost)
-                    full = true;
+    static constexpr std::size_t lead(Bytes f) {
+        return static_cast<unsigned char>(f[0]) * 256u +
+               (f.size() > 1 ? static_cast<unsigned char>(f[1]) : 0u);
+    }
+    static constexpr bool general(const KeyRow& r) {
+        return r.match == kContains || r.match == kAny;
+    }
+
+    constexpr RowsByLeadingBytes() {
+        for (const KeyRow& r : kRows) {
+            if (general(r)) continue;
+            if (r.key.empty() || (r.match == kBegins && r.key.size() < 2)) unfit = true;
+            if (unfit || groupOf[lead(r.key)] != 0) continue;
+            if (groups == kGroups) {
+                unfit = true;
+                continue;
+            }
+            groupOf[lead(r.key)] = static_cast<std::uint8_t>(groups++);
+        }
+        for (std::size_t g = 0; g < groups; ++g) {
+            for (std::size_t i = 0; i < std::size(kRows); ++i) {
+                if (!general(kRows[i]) && groupOf[lead(kRows[i].key)] != g) continue;
+                if (count[g] == kMost)
+                    unfit = true;
                 else
-                    rows[byte][count[byte]++] = static_cast<std::uint8_t>(i);
+                    rows[g][count[g]++] = static_cast<std::uint8_t>(i);
             }
         }
     }
 };
 
-constexpr RowsByFirstByte kByFirstByte;
-static_assert(!kByFirstByte.full);
+constexpr RowsByLeadingBytes kByLeadingBytes;
+static_assert(!kByLeadingBytes.unfit);
 
 }  // namespace
 
@@ -382,9 +400,9 @@ void MakeRecord(Batch& b, char* line, const Field* fields, int count) {
     RecordMaker m(b, line, fields, count);
     const Bytes f0 = m.field(0);
     if (count == 1 && f0.empty()) return;  // a line of separators, or of a double quote only
-    const auto first = static_cast<unsigned char>(f0.empty() ? '\0' : f0[0]);
-    for (std::uint8_t k = 0; k < kByFirstByte.count[first]; ++k) {
-        const KeyRow& row = kRows[kByFirstByte.rows[first][k]];
+    const std::size_t group = f0.empty() ? 0 : kByLeadingBytes.groupOf[kByLeadingBytes.lead(f0)];
+    for (std::uint8_t k = 0; k < kByLeadingBytes.count[group]; ++k) {
+        const KeyRow& row = kRows[kByLeadingBytes.rows[group][k]];
         if (matches(row, f0, count)) return row.make(m, row);
     }
 }
