@@ -60,7 +60,7 @@ class InputFile {
 
   private:
     native::InputFile* file_;
-    bool missing_ = true;
+    bool missing_ = true;         ///< what isMissing() gives
     std::uint64_t position_ = 0;  // of read()
 };
 

@@ -141,6 +141,7 @@ class TextPieces {
 
       private:
         struct Buffer;
+        /// read() without noting a failure in the file's error().
         Text readPiece(std::size_t k, std::optional<std::uint64_t> from);
         bool reserve(Buffer& b, std::size_t bytes);
         bool readRaw(std::uint64_t offset, std::size_t bytes, bool& eof, bool& full);
@@ -176,7 +177,8 @@ class TextPieces {
     std::uint64_t size_ = 0;
     std::uint64_t textStart_ = 0;  // after the mark
     std::size_t count_ = 0;
-    mutable std::atomic<TextError> error_{TextError::None};  // set by the readers of pieces
+    /// What error() gives; the readers of pieces set it, on any thread.
+    mutable std::atomic<TextError> error_{TextError::None};
 };
 
 /// Reads the whole file and calls onLine for every line, first to last. The encoding comes from

@@ -122,3 +122,28 @@ TEST(AnsiCodePage, IsTheSystemsActiveCodePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a file on a disk is read: a pipe or a device opens, but GetFileType says it is none.
+TEST(WindowsFiles, OnlyFilesOnADiskAreRead) {
+    const std::wstring pipe =
+        L"\\\\.\\pipe\\jwwgaibu-test-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 4, 4096,
+                                     4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const std::u16string pipeName(pipe.begin(), pipe.end());
+    for (const std::u16string& path : {pipeName, std::u16string(u"NUL")}) {
+        SCOPED_TRACE(U8(path));
+        const platform::InputFile in(path);
+        EXPECT_FALSE(in.isOpen());
+        EXPECT_FALSE(in.isMissing());
+        const platform::TextLoadResult r =
+            platform::ReadTextLines(path, [](std::u16string_view) { ADD_FAILURE() << "a line"; });
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, platform::TextError::Unreadable);
+    }
+    CloseHandle(server);
+}
+
+}  // namespace
