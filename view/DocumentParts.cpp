@@ -17,7 +17,6 @@ namespace {
 
 // Room first given to the document for each entity; a document that needs more grows.
 constexpr std::size_t kBytesPerEntity = 128;
-constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
 
 // The document's buffer: copies into it run side by side, growing it waits for them.
 class Target {
@@ -66,8 +65,62 @@ void DocumentParts::addLayer(const Layered& l, std::size_t k, bool highlight) {
     entities_ += l.at[k + 1] - l.at[k];
 }
 
-// Each thread takes the next part, formats it, waits until the part before it has its place,
-// takes the place after it, lets the next part's thread go on, and copies its part there.
+// Parts formatted and waiting for their place, and those placed and waiting to be copied: a
+// part's place is known once every part before it is formatted. Threads copy the parts placed
+// before they format another, so the formatting runs ahead of a slow part instead of waiting.
+class Placing {
+  public:
+    struct Copy {
+        std::size_t at;
+        std::string_view bytes;
+        SvgBuffer buffer;  // holds the bytes of a piece; empty for markup
+    };
+    Placing(std::size_t parts, std::size_t start) : ready_(parts), done_(parts, 0), end_(start) {}
+
+    // Part i is formatted; places it and every part after it that is formatted too.
+    void done(std::size_t i, std::string_view bytes, SvgBuffer buffer, Target& doc) {
+        std::lock_guard lock(mutex_);
+        ready_[i] = {0, bytes, std::move(buffer)};
+        done_[i] = 1;
+        for (; next_ < ready_.size() && done_[next_]; ++next_) {
+            Copy& c = ready_[next_];
+            c.at = end_;
+            end_ += c.bytes.size();
+            doc.reach(end_);
+            copies_.push_back(std::move(c));
+        }
+    }
+    bool takeCopy(Copy& c) {
+        std::lock_guard lock(mutex_);
+        if (copies_.empty()) return false;
+        c = std::move(copies_.back());
+        copies_.pop_back();
+        return true;
+    }
+    // A buffer for the next piece: one whose copy is done, or a new one.
+    SvgBuffer buffer() {
+        std::lock_guard lock(mutex_);
+        if (spare_.empty()) return {};
+        SvgBuffer b = std::move(spare_.back());
+        spare_.pop_back();
+        b.clear();
+        return b;
+    }
+    void giveBack(SvgBuffer b) {
+        std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(b));
+    }
+    std::size_t end() const { return end_; }
+
+  private:
+    std::mutex mutex_;
+    std::vector<Copy> ready_, copies_;
+    std::vector<char> done_;
+    std::vector<SvgBuffer> spare_;
+    std::size_t next_ = 0, end_;
+};
+
+// Each thread copies what is placed, else formats the next part and places what it can.
 SvgDocument DocumentParts::join(const Scale& scale, unsigned threads, const HeadWriter& head) {
     cut();
     SvgBuffer headRoom;
@@ -75,43 +128,40 @@ SvgDocument DocumentParts::join(const Scale& scale, unsigned threads, const Head
     const std::size_t room = headRoom.size();
     Target doc(room + markup.size() + entities_ * kBytesPerEntity + 1);
     std::vector<StyleClasses> used(parts_.size());
-    std::atomic<std::size_t> next{0}, turn{0};
-    std::size_t end = room;  // written by the thread whose turn it is only
+    Placing placing(parts_.size(), room);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
     RunChunks(threads, threads, [&](std::size_t) {
-        SvgBuffer scratch;
         try {
-            for (std::size_t i; (i = next.fetch_add(1)) < parts_.size();) {
+            for (Placing::Copy c; !failed.load();) {
+                if (placing.takeCopy(c)) {
+                    doc.write(c.at, c.bytes);
+                    if (c.buffer.capacity()) placing.giveBack(std::move(c.buffer));
+                    continue;
+                }
+                const std::size_t i = next.fetch_add(1);
+                if (i >= parts_.size()) break;
                 const Part& p = parts_[i];
-                std::string_view bytes;
                 if (!p.layered) {
-                    bytes = markup.view().substr(p.begin, p.end - p.begin);
-                } else {
-                    scratch.clear();
-                    PieceWriter w(scratch, scale, p.highlight);
-                    const JwwGaibu::TJGdata& g = *p.layered->data;
-                    for (std::size_t k = p.begin; k < p.end; ++k)
-                        Visit(g, g.EntNo[p.layered->order[k]], w);
-                    w.finish();
-                    used[i] = w.used();
-                    bytes = scratch.view();
+                    placing.done(i, markup.view().substr(p.begin, p.end - p.begin), {}, doc);
+                    continue;
                 }
-                for (std::size_t t; (t = turn.load()) != i;) {
-                    if (t == kFailed) return;
-                    turn.wait(t);
-                }
-                const std::size_t at = end;
-                doc.reach(at + bytes.size());
-                end = at + bytes.size();
-                turn.store(i + 1);
-                turn.notify_all();
-                doc.write(at, bytes);
+                SvgBuffer out = placing.buffer();
+                PieceWriter w(out, scale, p.highlight);
+                const JwwGaibu::TJGdata& g = *p.layered->data;
+                for (std::size_t k = p.begin; k < p.end; ++k)
+                    Visit(g, g.EntNo[p.layered->order[k]], w);
+                w.finish();
+                used[i] = w.used();
+                const std::string_view bytes = out.view();
+                placing.done(i, bytes, std::move(out), doc);
             }
         } catch (...) {
-            turn.store(kFailed);
-            turn.notify_all();
+            failed = true;
             throw;
         }
     });
+    const std::size_t end = placing.end();
     StyleClasses all;
     for (const StyleClasses& u : used)
         all.add(u);

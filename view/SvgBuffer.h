@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace JwwView::detail {
 
@@ -25,6 +26,19 @@ char* WriteXmlText(char* p, std::u16string_view text);
 // into it, on the thread that writes them.
 class SvgBuffer {
   public:
+    SvgBuffer() = default;
+    // A buffer moved from is empty, without room.
+    SvgBuffer(SvgBuffer&& o) noexcept
+        : buf_(std::move(o.buf_)),
+          capacity_(std::exchange(o.capacity_, 0)),
+          used_(std::exchange(o.used_, 0)) {}
+    SvgBuffer& operator=(SvgBuffer&& o) noexcept {
+        buf_ = std::move(o.buf_);
+        capacity_ = std::exchange(o.capacity_, 0);
+        used_ = std::exchange(o.used_, 0);
+        return *this;
+    }
+
     // Room for at least k more bytes, at the returned position; advance() takes what was used.
     char* room(std::size_t k) {
         if (capacity_ - used_ < k) grow(k);
@@ -55,6 +69,7 @@ class SvgBuffer {
     void text(std::u16string_view s) { advance(WriteXmlText(room(6 * s.size()), s)); }
 
     std::size_t size() const { return used_; }
+    std::size_t capacity() const { return capacity_; }
     // Empties the buffer and keeps its room.
     void clear() { used_ = 0; }
     std::string_view view() const { return std::string_view(buf_.get(), used_); }
