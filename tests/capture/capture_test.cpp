@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +43,21 @@ std::string StampIn(std::time_t offset) {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", local);
     return text;
+}
+
+// The stamp of a name of the form "YYYYMMDD-HHMMSS-N.TXT" (N from 1 on); "" for another name.
+std::string StampOf(const std::string& name) {
+    const auto digits = [&](std::size_t from, std::size_t to) {
+        if (to > name.size() || from >= to) return false;
+        for (std::size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    const std::size_t dot = name.size() < 4 ? 0 : name.size() - 4;
+    const bool ok = name.size() > 20 && digits(0, 8) && name[8] == '-' && digits(9, 15) &&
+                    name[15] == '-' && name[16] != '0' && digits(16, dot) &&
+                    name.compare(dot, 4, ".TXT") == 0;
+    return ok ? name.substr(0, 15) : std::string();
 }
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -93,12 +107,11 @@ TEST_F(Capture, CopiesTheHandOverFileToANewFileEachRunAndRepliesNothing) {
 
     const std::vector<std::string> copies = Names(captured());
     ASSERT_EQ(copies.size(), 2u);
-    const std::regex pattern("([0-9]{8}-[0-9]{6})-([0-9]+)\\.TXT");
     for (const std::string& name : copies) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(name, m, pattern)) << name;
-        EXPECT_GE(m[1].str(), before) << name;
-        EXPECT_LE(m[1].str(), after) << name;
+        const std::string stamp = StampOf(name);
+        ASSERT_NE(stamp, "") << name;
+        EXPECT_GE(stamp, before) << name;
+        EXPECT_LE(stamp, after) << name;
         EXPECT_EQ(ReadBytes(captured() / name), kHandOverBytes) << name;
     }
 }
