@@ -85,47 +85,43 @@ std::size_t lineEnd(const char* s, std::size_t from, std::size_t left) {
 // The line is looked at 16 bytes at a time: the bytes between two stops belong to a field.
 SplitLine Split(const char* s, std::size_t left, Field* fields) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    SplitLine line;
+    int count = 0;              // kept here, not in the result, which `fields` might alias
     std::size_t begin = kNone;  // where the current field began; kNone while it is empty
     for (std::size_t base = 0; base < left; base += 16) {
         const std::size_t n = std::min<std::size_t>(16, left - base);
         std::size_t pos = base;  // the first byte of the block not yet taken
         for (unsigned stops = stopsIn(s + base, n, false); stops != 0; stops &= stops - 1) {
             const std::size_t j = base + static_cast<std::size_t>(std::countr_zero(stops));
-            if (j > pos && begin == kNone) begin = pos;
+            if (begin == kNone && j > pos) begin = pos;
             const std::uint8_t c = kClasses[static_cast<unsigned char>(s[j])];
             if (c == kLineEnd) {  // the last field, perhaps empty
-                line.length = j;
-                fields[line.count++] = Field{begin == kNone ? j : begin, j};
-                return line;
+                fields[count++] = Field{begin == kNone ? j : begin, j};
+                return SplitLine{j, count};
             }
             if (c == kSwitch) {  // the rest of the line is the current field
-                line.length = lineEnd(s, j + 1, left);
+                const std::size_t length = lineEnd(s, j + 1, left);
                 if (s[j] == '=') {
-                    fields[line.count++] = Field{begin == kNone ? j : begin, line.length};
+                    fields[count++] = Field{begin == kNone ? j : begin, length};
                 } else if (begin == kNone) {
-                    fields[line.count++] = Field{j + 1, line.length};
+                    fields[count++] = Field{j + 1, length};
                 } else {
-                    line.quote = j;
-                    fields[line.count++] = Field{begin, line.length - 1};
+                    fields[count++] = Field{begin, length - 1};
+                    return SplitLine{length, count, j};
                 }
-                return line;
+                return SplitLine{length, count};
             }
             if (begin != kNone) {  // a separator ends the current field
-                fields[line.count++] = Field{begin, j};
+                fields[count++] = Field{begin, j};
                 begin = kNone;
-                if (line.count == kMaxFields) {  // the rest would start field 401 or later
-                    line.length = lineEnd(s, j, left);
-                    return line;
-                }
+                if (count == kMaxFields)  // the rest would start field 401 or later
+                    return SplitLine{lineEnd(s, j, left), count};
             }
             pos = j + 1;
         }
         if (begin == kNone && pos < base + n) begin = pos;
     }
-    line.length = left;
-    fields[line.count++] = Field{begin == kNone ? left : begin, left};
-    return line;
+    fields[count++] = Field{begin == kNone ? left : begin, left};
+    return SplitLine{left, count};
 }
 
 void JoinAroundQuote(char* s, const SplitLine& line) {
