@@ -10,11 +10,13 @@
 #include "platform/FileSystem.h"
 
 int main() {
-    const std::u16string handover =
-        platform::FolderOf(platform::ProgramFileName()) + u"JWC_TEMP.TXT";
+    // The hand-over file is in the tool's own folder; without one there is nothing to answer.
+    const std::u16string folder = platform::FolderOf(platform::ProgramFileName());
+    if (folder.empty()) return 0;
+    const std::u16string handover = folder + u"JWC_TEMP.TXT";
     JwwGaibu::TJGdata jg;
-    jg.OpenTempFile(handover);
-    if (jg.EntN == 0) return 0;
+    jg.OpenTempFile(handover);  // always false: ReadStatus says how the reading ended
+    if (jg.ReadStatus() != JwwGaibu::TReadStatus::Read || jg.EntN == 0) return 0;
 
     // The picked entities, copied: appending to a list may move it, and a view with it.
     const std::vector<JwwGaibu::TJwwEntLine> lines(jg.Lines().begin(), jg.Lines().end());

@@ -44,11 +44,13 @@ Corner LowerLeft(const JwwGaibu::TJGdata& jg) {
 }  // namespace
 
 int main() {
-    const std::u16string handover =
-        platform::FolderOf(platform::ProgramFileName()) + u"JWC_TEMP.TXT";
+    // The hand-over file is in the tool's own folder; without one there is nothing to answer.
+    const std::u16string folder = platform::FolderOf(platform::ProgramFileName());
+    if (folder.empty()) return 0;
+    const std::u16string handover = folder + u"JWC_TEMP.TXT";
     JwwGaibu::TJGdata jg;
-    jg.OpenTempFile(handover);
-    if (jg.EntN == 0) return 0;
+    jg.OpenTempFile(handover);  // always false: ReadStatus says how the reading ended
+    if (jg.ReadStatus() != JwwGaibu::TReadStatus::Read || jg.EntN == 0) return 0;
 
     // The entities that the write-back gives back: all but block insertions.
     std::int32_t count = 0;
