@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ReaderFixture.h"
+#include "handover/reading/RecordKeys.h"
 #include "platform/Keyboard.h"
 
 namespace {
@@ -264,16 +265,17 @@ std::set<std::string> ReplyKeys(const std::set<std::string>& documented) {
     return keys;
 }
 
-// The keys of the reader's dispatch, as records.md shows them.
-const std::set<std::string> kReaderKeys = {
-    "file=", "hk", "hs",  "hzs", "hcw", "hch", "hcd", "hcc", "bz", "hn", "hrgb", "lgn",  "lyn",
-    "lg",    "ly", "lc",  "lt",  "lw",  "cn$", "cn",  "cc",  "z1", "z2", "z3",   "z4",   "z5",
-    "pn",    "pl", "msg", "#",   "hp",  "hhp", "ci",  "ch",  "cv", "cs", "cr",   "co",   "cp",
-    "ct",    "ck", "cz",  "c2",  "pt",  "BL",  "sl",  "sc",  "se", "so", "sg",   kNoKey,
-};
+// The keys of the reader's dispatch table, as records.md shows them: so a key added to the
+// dispatch fails here until its row is written.
+std::set<std::string> ReaderKeys() {
+    std::set<std::string> keys;
+    for (const reading::KeyRow& row : reading::RecordKeys())
+        keys.insert(row.key.empty() ? kNoKey : std::string(row.key));
+    return keys;
+}
 
 TEST(RecordsDoc, EveryReaderKeyHasItsRow) {
-    CheckDocumented(kReaderKeys, ReadRecordsDoc().reader, "reader keys");
+    CheckDocumented(ReaderKeys(), ReadRecordsDoc().reader, "reader keys");
 }
 
 TEST(RecordsDoc, EveryLineAReplyCommandWritesHasItsRow) {
