@@ -31,7 +31,7 @@
 #include "reading/Applying.h"
 #include "reading/Faults.h"
 #include "reading/ListSizing.h"
-#include "reading/Lists.h"
+#include "EntityLists.h"
 #include "reading/Records.h"
 #include "reading/SplittingThreads.h"
 #include "util/MyFunc.h"
@@ -202,7 +202,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
         }
         auto saved = copyOf(reading::Applier::fields(*this));
         std::vector<ListMark> marks;
-        reading::forEachList(*this, [&marks](auto& list, std::int32_t n) {
+        forEachList(*this, [&marks](auto& list, std::int32_t n) {
             marks.push_back({list.size(), n});
         });
         try {
@@ -213,7 +213,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
         if (readStatus_ == TReadStatus::Unreadable || readStatus_ == TReadStatus::Undecodable) {
             reading::Applier::fields(*this) = std::move(saved);
             std::size_t i = 0;
-            reading::forEachList(*this,
+            forEachList(*this,
                                  [&](auto& list, std::int32_t& n) { marks[i++].restore(list, n); });
         }
         if (readStatus_ != TReadStatus::Read) MojiCode = false;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Lists.h"
+#include "handover/EntityLists.h"
 
 namespace JwwGaibu::reading {
 
