@@ -60,7 +60,10 @@ char* WriteNumber(char* p, double v) {
     const double a = v < 0 ? -v : v;
     int d = a < 9e6 ? 9 : a < 9e9 ? 6 : a < 9e12 ? 3 : a < 9e15 ? 0 : -1;
     if (d >= 0) {
-        const double s = std::nearbyint(a * kPow10[d]);
+        // Rounded to a whole number as std::nearbyint rounds (to nearest, ties to even), without
+        // its call: adding 2^52 leaves no bits for a fraction.
+        const double x = a * kPow10[d];
+        const double s = x < 0x1p52 ? (x + 0x1p52) - 0x1p52 : x;
         if (s < kExactIntegers && s / kPow10[d] == a) {
             auto k = static_cast<std::uint64_t>(s);
             while (d > 0 && k % 10 == 0) {
