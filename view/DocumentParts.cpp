@@ -40,6 +40,7 @@ class Target {
         capacity_ = bigger;
     }
     void write(std::size_t at, std::string_view s) {
+        if (s.empty()) return;  // a piece of entities none of which is drawn
         std::shared_lock lock(mutex_);
         std::memcpy(bytes_.get() + at, s.data(), s.size());
     }
