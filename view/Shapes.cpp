@@ -83,6 +83,14 @@ bool SegmentShown(double x1, double y1, double x2, double y2) {
     return Fine(x1, y1, x2, y2) && !tol::Coincide(x1, y1, x2, y2);
 }
 
+bool SolidShown(const TJwwEntSld3& e) {
+    return Fine(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+}
+
+bool SolidShown(const TJwwEntSld4& e) {
+    return Fine(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+}
+
 std::optional<double> CircleRadius(const TJwwEntCircle& e) {
     const double r = std::fabs(e.cr);
     if (!Fine(e.cx, e.cy, e.cr) || tol::NoRadius(r)) return std::nullopt;
