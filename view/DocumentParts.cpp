@@ -25,8 +25,9 @@ class Target {
         // A large document is faulted in faster in large pages, where the system has them.
         platform::AdviseLargePages(bytes_.get(), capacity_);
     }
-    // Room up to `end`, which the parts before it have claimed; called in the parts' order.
-    void reach(std::size_t end) {
+    // Room up to `end` for a part placed at `at`; called in the parts' order, so that what lies
+    // before `at` is all that may have been written.
+    void reach(std::size_t at, std::size_t end) {
         if (end <= capacity_) return;
         std::unique_lock lock(mutex_);
         std::size_t bigger = capacity_ * 2;
@@ -34,11 +35,12 @@ class Target {
             bigger *= 2;
         std::unique_ptr<char[]> grown(new char[bigger]);
         platform::AdviseLargePages(grown.get(), bigger);
-        std::memcpy(grown.get(), bytes_.get(), capacity_);
+        std::memcpy(grown.get(), bytes_.get(), at);
         bytes_ = std::move(grown);
         capacity_ = bigger;
     }
     void write(std::size_t at, std::string_view s) {
+        if (s.empty()) return;  // a piece of entities none of which is drawn
         std::shared_lock lock(mutex_);
         std::memcpy(bytes_.get() + at, s.data(), s.size());
     }
@@ -86,7 +88,7 @@ class Placing {
             Copy& c = ready_[next_];
             c.at = end_;
             end_ += c.bytes.size();
-            doc.reach(end_);
+            doc.reach(c.at, end_);
             copies_.push_back(std::move(c));
         }
     }

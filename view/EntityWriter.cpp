@@ -203,20 +203,20 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntSld2& e) {
 }
 
 void ExtentOf::operator()(std::int32_t, const TJwwEntSld3& e) const {
-    if (!Fine(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3)) return;
+    if (!SolidShown(e)) return;
     box.add(e.x1, e.y1);
     box.add(e.x2, e.y2);
     box.add(e.x3, e.y3);
 }
 
 void PieceWriter::operator()(std::int32_t, const TJwwEntSld3& e) {
-    if (!Fine(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3)) return;
+    if (!SolidShown(e)) return;
     use(solidOf(e.att, e.Color));
     polygon({{e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3}});
 }
 
 void ExtentOf::operator()(std::int32_t, const TJwwEntSld4& e) const {
-    if (!Fine(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4)) return;
+    if (!SolidShown(e)) return;
     box.add(e.x1, e.y1);
     box.add(e.x2, e.y2);
     box.add(e.x3, e.y3);
@@ -224,7 +224,7 @@ void ExtentOf::operator()(std::int32_t, const TJwwEntSld4& e) const {
 }
 
 void PieceWriter::operator()(std::int32_t, const TJwwEntSld4& e) {
-    if (!Fine(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4)) return;
+    if (!SolidShown(e)) return;
     use(solidOf(e.att, e.Color));
     polygon({{e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3}, {e.x4, e.y4}});
 }

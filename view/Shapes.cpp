@@ -83,6 +83,14 @@ bool SegmentShown(double x1, double y1, double x2, double y2) {
     return Fine(x1, y1, x2, y2) && !tol::Coincide(x1, y1, x2, y2);
 }
 
+bool SolidShown(const TJwwEntSld3& e) {
+    return Fine(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+}
+
+bool SolidShown(const TJwwEntSld4& e) {
+    return Fine(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+}
+
 std::optional<double> CircleRadius(const TJwwEntCircle& e) {
     const double r = std::fabs(e.cr);
     if (!Fine(e.cx, e.cy, e.cr) || tol::NoRadius(r)) return std::nullopt;
@@ -115,8 +123,13 @@ std::optional<TextFrame> TextShape(const TJwwEntText& t) {
     if (!Fine(t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md) || tol::ZeroVector(t.x2, t.y2) ||
         !HasVisible(t.st))
         return std::nullopt;
-    const double n = std::hypot(t.x2, t.y2);
-    TextFrame f{t.x2 / n, t.y2 / n, std::atan2(t.y2, t.x2) / kRadPerDeg, t.mw, t.mh, t.md, false};
+    TextFrame f{1, 0, 0, t.mw, t.mh, t.md, false};
+    if (!(t.y2 == 0 && t.x2 > 0)) {  // the direction of most texts needs no computing
+        const double n = std::hypot(t.x2, t.y2);
+        f.cosA = t.x2 / n;
+        f.sinA = t.y2 / n;
+        f.degrees = std::atan2(t.y2, t.x2) / kRadPerDeg;
+    }
     const bool noWidth = tol::ZeroFactor(t.mw), noHeight = tol::ZeroFactor(t.mh);
     if (noWidth && noHeight) {
         f.onScreen = true;

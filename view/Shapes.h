@@ -65,7 +65,11 @@ struct Ellipse {
 
 // ---- Can it be drawn, and as what: one test per kind --------------------------------------------
 
+// Segments and solids of two corners: a length.
 bool SegmentShown(double x1, double y1, double x2, double y2);
+// Solids of three and four corners: corners that are numbers in range.
+bool SolidShown(const JwwGaibu::TJwwEntSld3& e);
+bool SolidShown(const JwwGaibu::TJwwEntSld4& e);
 // A circle's radius as drawn (a negative one by its size).
 std::optional<double> CircleRadius(const JwwGaibu::TJwwEntCircle& e);
 std::optional<Ellipse> ArcShape(const JwwGaibu::TJwwEntArc& e);

@@ -14,6 +14,11 @@ namespace {
 
 constexpr double kPow10[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+struct ZeroStep {
+    int zeros;
+    std::uint64_t power;
+};
+constexpr ZeroStep kZeroSteps[] = {{8, 100000000}, {4, 10000}, {2, 100}, {1, 10}};
 // "00" to "99".
 constexpr char kTwoDigits[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -60,12 +65,18 @@ char* WriteNumber(char* p, double v) {
     const double a = v < 0 ? -v : v;
     int d = a < 9e6 ? 9 : a < 9e9 ? 6 : a < 9e12 ? 3 : a < 9e15 ? 0 : -1;
     if (d >= 0) {
-        const double s = std::nearbyint(a * kPow10[d]);
+        // Rounded to a whole number as std::nearbyint rounds (to nearest, ties to even), without
+        // its call: adding 2^52 leaves no bits for a fraction.
+        const double x = a * kPow10[d];
+        const double s = x < 0x1p52 ? (x + 0x1p52) - 0x1p52 : x;
         if (s < kExactIntegers && s / kPow10[d] == a) {
             auto k = static_cast<std::uint64_t>(s);
-            while (d > 0 && k % 10 == 0) {
-                k /= 10;
-                --d;
+            // The zeros at its end, up to d of them, in at most four steps (d is below 16).
+            for (const auto& [zeros, power] : kZeroSteps) {
+                if (d >= zeros && k % power == 0) {
+                    k /= power;
+                    d -= zeros;
+                }
             }
             char digits[24];
             char* const end = digits + sizeof digits;

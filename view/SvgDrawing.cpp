@@ -82,11 +82,16 @@ void MakeRoomUnder(Picture& p, std::size_t captionLines, Legend& legend) {
     p.captionH = lines == 0 ? 0.0 : (static_cast<double>(lines) * kCaptionLinePx + 10.0) * u;
 }
 
+// An indicated point is drawn when it is set and in range.
+bool IndicatedShown(const TJwwIndPoint& p) {
+    return p.flg && Fine(p.x, p.y);
+}
+
 bool AnyIndicated(const TJGdata& g, Box* box) {
     bool any = false;
     for (std::size_t k = 1; k < g.IPoints.size(); ++k) {
         const TJwwIndPoint& p = g.IPoints[k];
-        if (!p.flg || !Fine(p.x, p.y)) continue;
+        if (!IndicatedShown(p)) continue;
         any = true;
         if (box) box->add(p.x, p.y);
     }
@@ -156,7 +161,7 @@ void PutIndicatedPoints(SvgBuffer& out, const TJGdata& g, const Scale& s) {
     out.put("\" font-family=\"sans-serif\" font-size=\"12\">\n");
     for (std::size_t k = 1; k < g.IPoints.size(); ++k) {
         const TJwwIndPoint& p = g.IPoints[k];
-        if (!p.flg || !Fine(p.x, p.y)) continue;
+        if (!IndicatedShown(p)) continue;
         out.put("<g transform=\"translate(");
         out.number(p.x);
         out.put(' ');

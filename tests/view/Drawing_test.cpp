@@ -220,6 +220,23 @@ TEST(Drawing, TheSameDocumentWhateverTheThreads) {
     EXPECT_EQ(svg_probe::Document(a).find("circle", "lg0-ly0").size(), 7500u);
 }
 
+// Texts much longer than the room first given to an entity, in two pieces: the document grows as
+// it is written.
+TEST(Drawing, ADocumentLargerThanItsFirstRoomGrows) {
+    auto g = std::make_unique<JwwGaibu::TJGdata>();
+    const std::u16string text(100, u'字');
+    for (int i = 0; i < 17000; ++i)
+        g->A_Text(0, i, i, 1, 0, text + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+    JwwView::DrawingOptions one, three;
+    one.threads = 1;
+    three.threads = 3;
+    const std::string a = Svg(*g, one);
+    EXPECT_EQ(a, Svg(*g, three));
+    EXPECT_GT(a.size(), 17000u * 300u);
+    EXPECT_EQ(svg_probe::Document(a).find("text", "hand-over").size(), 17000u);
+    EXPECT_EQ(a.substr(a.size() - 7), "</svg>\n");
+}
+
 TEST(Drawing, PenColours) {
     const std::pair<int, std::uint32_t> table[] = {
         {1, 0x00C0C0},   {2, 0x000000},   {9, 0xFF80FF}, {101, 0x000000},
