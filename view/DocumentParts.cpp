@@ -7,8 +7,8 @@
 #include <shared_mutex>
 #include <string_view>
 
-#include "EntityKinds.h"
 #include "EntityWriter.h"
+#include "handover/EntityLists.h"
 #include "platform/Machine.h"
 
 namespace JwwView::detail {
@@ -152,7 +152,7 @@ SvgDocument DocumentParts::join(const Scale& scale, unsigned threads, const Head
                 PieceWriter w(out, scale, p.highlight);
                 const JwwGaibu::TJGdata& g = *p.layered->data;
                 for (std::size_t k = p.begin; k < p.end; ++k)
-                    Visit(g, g.EntNo[p.layered->order[k]], w);
+                    JwwGaibu::visitEntity(g, g.EntNo[p.layered->order[k]], w);
                 w.finish();
                 used[i] = w.used();
                 const std::string_view bytes = out.view();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "EntityKinds.h"
 #include "EntityWriter.h"
+#include "handover/EntityLists.h"
 #include "platform/Machine.h"
 
 namespace JwwView::detail {
@@ -47,7 +47,7 @@ void SortByLayer(const TJGdata& g, unsigned threads, Layered& out) {
         ExtentOf extent{boxes[c]};
         for (std::size_t i = c * kChunkEntries; i < end; ++i) {
             std::uint16_t key = kNoLayer;
-            Visit(g, g.EntNo[i], [&](std::int32_t kind, const auto& r) {
+            JwwGaibu::visitEntity(g, g.EntNo[i], [&](std::int32_t kind, const auto& r) {
                 key = LayerKey(r.att);
                 extent(kind, r);
             });
