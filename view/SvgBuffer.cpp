@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "SvgDrawing.h"
+#include "util/PowersOfTen.h"
 
 namespace JwwView {
 
@@ -12,8 +13,8 @@ namespace detail {
 
 namespace {
 
-constexpr double kPow10[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+using MyFunc::number_text::kPow10;
+constexpr double kExactIntegers = static_cast<double>(MyFunc::number_text::kMaxExactMantissa);
 struct ZeroStep {
     int zeros;
     std::uint64_t power;
