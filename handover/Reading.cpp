@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "EntityLists.h"
 #include "JwwGaibu.h"
 #include "platform/FileSystem.h"
 #include "platform/Machine.h"
@@ -31,7 +32,6 @@
 #include "reading/Applying.h"
 #include "reading/Faults.h"
 #include "reading/ListSizing.h"
-#include "EntityLists.h"
 #include "reading/Records.h"
 #include "reading/SplittingThreads.h"
 #include "util/MyFunc.h"
@@ -213,8 +213,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
         if (readStatus_ == TReadStatus::Unreadable || readStatus_ == TReadStatus::Undecodable) {
             reading::Applier::fields(*this) = std::move(saved);
             std::size_t i = 0;
-            forEachList(*this,
-                                 [&](auto& list, std::int32_t& n) { marks[i++].restore(list, n); });
+            forEachList(*this, [&](auto& list, std::int32_t& n) { marks[i++].restore(list, n); });
         }
         if (readStatus_ != TReadStatus::Read) MojiCode = false;
     } catch (const std::exception&) {
@@ -229,7 +228,8 @@ TReadStatus TJGdata::ReadStatus() const {
 
 void TJGdata::ParseTempLine(std::u16string_view s) {
     try {
-        std::string line(platform::utf8::EncodedLength(s), '\0');
+        // The room after the text that the splitting reads into, as a piece has.
+        std::string line(platform::utf8::EncodedLength(s) + reading::kTextRoom, '\0');
         const std::size_t size = static_cast<std::size_t>(
             platform::utf8::EncodeKeepingSurrogates(s, line.data()) - line.data());
         Batch b;

@@ -106,4 +106,80 @@ inline bool plainDecimal(std::basic_string_view<Char> s, double& value) {
     return true;
 }
 
+// ---- Plain decimals in a byte text with room after it ---------------------------------------
+
+// The number of bytes that must be readable after a text given to plainDecimalPadded.
+inline constexpr std::size_t kPaddedReadRoom = 16;
+
+// The top bit of each byte of w set where the byte is a decimal digit; no carry crosses a byte.
+constexpr std::uint64_t digitBytes(std::uint64_t w) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTop = 0x8080808080808080ull;
+    const std::uint64_t t = w & kLow7;
+    const std::uint64_t atLeast0 = t + 0x5050505050505050ull;  // top bit: t >= '0'
+    const std::uint64_t above9 = t + 0x4646464646464646ull;    // top bit: t > '9'
+    return atLeast0 & ~above9 & ~w & kTop;
+}
+
+// How many of the eight bytes of w, the first in the lowest byte, are digits before the first
+// byte that is none: from the classification word, without a branch per digit.
+constexpr unsigned leadingDigitCount(std::uint64_t w) {
+    return static_cast<unsigned>(std::countr_zero(~digitBytes(w) & 0x8080808080808080ull)) / 8;
+}
+
+// The value of the first `count` (at most 8) digit values in the bytes of w, the first in the
+// lowest byte: shifted up so that the digits not taken leave the word (in two steps, so that a
+// count of 0 leaves 0), then combined in pairs, fours and eights.
+constexpr std::uint64_t leadingDigitsValue(std::uint64_t w, unsigned count) {
+    w <<= 4 * (8 - count);
+    w <<= 4 * (8 - count);
+    w = w * 10 + (w >> 8);
+    constexpr std::uint64_t kMask = 0x000000FF000000FFull;
+    constexpr std::uint64_t kMul1 = 100 + (1000000ull << 32), kMul2 = 1 + (10000ull << 32);
+    return (((w & kMask) * kMul1) + (((w >> 16) & kMask) * kMul2)) >> 32;
+}
+
+inline std::uint64_t load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// plainDecimal for a byte text after which at least kPaddedReadRoom bytes can be read, as in the
+// buffers of the hand-over reader: an optional "-", at most 8 digits, optionally a point and at
+// most 8 more. The digits are read eight bytes at a time, their count taken from the word's
+// classification, and the form tested once at the end, so that no branch depends on how many
+// digits a number has: the loop over the digits mispredicted on nearly every number. A text it
+// refuses (every other form, and plain decimals with more digits) goes to plainDecimal or the
+// general way; one it takes has the mantissa and power of ten that plainDecimal gives it, so the
+// value is the same bit for bit. The value is written whether or not the text is taken.
+inline bool plainDecimalPadded(std::string_view s, double& value) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return plainDecimal(s, value);
+    } else {
+        const char* p = s.data();
+        const std::size_t neg = s.size() != 0 && p[0] == '-';
+        p += neg;
+        const char* const end = s.data() + s.size();
+        const std::uint64_t kZeros = 0x3030303030303030ull;
+        const std::uint64_t whole = load8(p);
+        const unsigned wholeDigits = leadingDigitCount(whole);
+        const char* const afterWhole = p + wholeDigits;
+        const bool point = *afterWhole == '.' && afterWhole < end;
+        const std::uint64_t fraction = load8(afterWhole + 1);
+        const unsigned decimals = point ? leadingDigitCount(fraction) : 0;
+        const char* const last = afterWhole + point + decimals;
+        const std::uint64_t mantissa = leadingDigitsValue(whole - kZeros, wholeDigits) *
+                                           static_cast<std::uint64_t>(kPow10[decimals]) +
+                                       leadingDigitsValue(fraction - kZeros, decimals);
+        // The sign put into the quotient's sign bit: a branch on it would mispredict on half of
+        // the host's coordinates. The same as negating it, -0 included.
+        value = std::bit_cast<double>(
+            std::bit_cast<std::uint64_t>(static_cast<double>(mantissa) / kPow10[decimals]) |
+            (static_cast<std::uint64_t>(neg) << 63));
+        // 8 digits on a side may be followed by more: the end then lies elsewhere, unless the
+        // text ends there.
+        return (last == end) & (wholeDigits + decimals != 0) & (mantissa <= kMaxExactMantissa);
+    }
+}
+
 }  // namespace MyFunc::number_text
