@@ -111,19 +111,14 @@ inline bool plainDecimal(std::basic_string_view<Char> s, double& value) {
 // The number of bytes that must be readable after a text given to plainDecimalPadded.
 inline constexpr std::size_t kPaddedReadRoom = 16;
 
-// The top bit of each byte of w set where the byte is a decimal digit; no carry crosses a byte.
-constexpr std::uint64_t digitBytes(std::uint64_t w) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTop = 0x8080808080808080ull;
-    const std::uint64_t t = w & kLow7;
-    const std::uint64_t atLeast0 = t + 0x5050505050505050ull;  // top bit: t >= '0'
-    const std::uint64_t above9 = t + 0x4646464646464646ull;    // top bit: t > '9'
-    return atLeast0 & ~above9 & ~w & kTop;
-}
-
-// How many of the eight bytes of w, the first in the lowest byte, are digits before the first
-// byte that is none: from the classification word, without a branch per digit.
-constexpr unsigned leadingDigitCount(std::uint64_t w) {
-    return static_cast<unsigned>(std::countr_zero(~digitBytes(w) & 0x8080808080808080ull)) / 8;
+// How many of the eight digit values in d (bytes less "0", the first in the lowest byte) stand
+// before the first byte that is no digit: from the word's classification, without a branch per
+// digit. Subtracting "0" from the bytes borrows only out of a byte below "0", and adding 6 carries
+// only out of one above "9", so the bytes before the first non-digit are classified exactly; those
+// after it do not count.
+constexpr unsigned leadingDigitCount(std::uint64_t d) {
+    const std::uint64_t nonDigits = (d | (d + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+    return static_cast<unsigned>(std::countr_zero(nonDigits)) / 8;
 }
 
 // The value of the first `count` (at most 8) digit values in the bytes of w, the first in the
@@ -157,20 +152,24 @@ inline bool plainDecimalPadded(std::string_view s, double& value) {
         return plainDecimal(s, value);
     } else {
         const char* p = s.data();
-        const std::size_t neg = s.size() != 0 && p[0] == '-';
+        // The byte at p can be read even in an empty text; a sign there then moves p past the
+        // end, which the test of the end refuses.
+        const std::size_t neg = p[0] == '-';
         p += neg;
         const char* const end = s.data() + s.size();
         const std::uint64_t kZeros = 0x3030303030303030ull;
-        const std::uint64_t whole = load8(p);
+        const std::uint64_t whole = load8(p) - kZeros;
         const unsigned wholeDigits = leadingDigitCount(whole);
         const char* const afterWhole = p + wholeDigits;
-        const bool point = *afterWhole == '.' && afterWhole < end;
-        const std::uint64_t fraction = load8(afterWhole + 1);
-        const unsigned decimals = point ? leadingDigitCount(fraction) : 0;
+        // Bitwise, not && or ?: : a branch on whether there is a point would mispredict too.
+        const unsigned point = (*afterWhole == '.') & (afterWhole < end);
+        const std::uint64_t fraction = load8(afterWhole + 1) - kZeros;
+        const unsigned decimals = leadingDigitCount(fraction) & (0u - point);
         const char* const last = afterWhole + point + decimals;
-        const std::uint64_t mantissa = leadingDigitsValue(whole - kZeros, wholeDigits) *
-                                           static_cast<std::uint64_t>(kPow10[decimals]) +
-                                       leadingDigitsValue(fraction - kZeros, decimals);
+        // At most 16 digits: signed conversions, each one instruction, are exact.
+        const std::int64_t mantissa = static_cast<std::int64_t>(
+            leadingDigitsValue(whole, wholeDigits) * static_cast<std::int64_t>(kPow10[decimals]) +
+            leadingDigitsValue(fraction, decimals));
         // The sign put into the quotient's sign bit: a branch on it would mispredict on half of
         // the host's coordinates. The same as negating it, -0 included.
         value = std::bit_cast<double>(
@@ -178,7 +177,8 @@ inline bool plainDecimalPadded(std::string_view s, double& value) {
             (static_cast<std::uint64_t>(neg) << 63));
         // 8 digits on a side may be followed by more: the end then lies elsewhere, unless the
         // text ends there.
-        return (last == end) & (wholeDigits + decimals != 0) & (mantissa <= kMaxExactMantissa);
+        return (last == end) & (wholeDigits + decimals != 0) &
+               (mantissa <= static_cast<std::int64_t>(kMaxExactMantissa));
     }
 }
 
