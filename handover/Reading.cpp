@@ -228,7 +228,8 @@ TReadStatus TJGdata::ReadStatus() const {
 
 void TJGdata::ParseTempLine(std::u16string_view s) {
     try {
-        std::string line(platform::utf8::EncodedLength(s), '\0');
+        // The room after the text that the splitting reads into, as a piece has.
+        std::string line(platform::utf8::EncodedLength(s) + reading::kTextRoom, '\0');
         const std::size_t size = static_cast<std::size_t>(
             platform::utf8::EncodeKeepingSurrogates(s, line.data()) - line.data());
         Batch b;

@@ -28,4 +28,12 @@ inline double AsciiToFloat(std::string_view s) {
     return number_text::plainDecimal(s, v) ? v : number_text::GeneralAsciiToFloat(s);
 }
 
+// AsciiToFloat for a text after which number_text::kPaddedReadRoom bytes can be read: the plain
+// decimals of up to 8 digits on either side of the point without a branch per digit, the rest as
+// AsciiToFloat reads it.
+inline double PaddedAsciiToFloat(std::string_view s) {
+    double v;
+    return number_text::plainDecimalPadded(s, v) ? v : AsciiToFloat(s);
+}
+
 }  // namespace MyFunc

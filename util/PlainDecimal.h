@@ -106,4 +106,80 @@ inline bool plainDecimal(std::basic_string_view<Char> s, double& value) {
     return true;
 }
 
+// ---- Plain decimals in a byte text with room after it ---------------------------------------
+
+// The number of bytes that must be readable after a text given to plainDecimalPadded.
+inline constexpr std::size_t kPaddedReadRoom = 16;
+
+// How many of the eight digit values in d (bytes less "0", the first in the lowest byte) stand
+// before the first byte that is no digit: from the word's classification, without a branch per
+// digit. Subtracting "0" from the bytes borrows only out of a byte below "0", and adding 6 carries
+// only out of one above "9", so the bytes before the first non-digit are classified exactly; those
+// after it do not count.
+constexpr unsigned leadingDigitCount(std::uint64_t d) {
+    const std::uint64_t nonDigits = (d | (d + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+    return static_cast<unsigned>(std::countr_zero(nonDigits)) / 8;
+}
+
+// The value of the first `count` (at most 8) digit values in the bytes of w, the first in the
+// lowest byte: shifted up so that the digits not taken leave the word (in two steps, so that a
+// count of 0 leaves 0), then combined in pairs, fours and eights.
+constexpr std::uint64_t leadingDigitsValue(std::uint64_t w, unsigned count) {
+    w <<= 4 * (8 - count);
+    w <<= 4 * (8 - count);
+    w = w * 10 + (w >> 8);
+    constexpr std::uint64_t kMask = 0x000000FF000000FFull;
+    constexpr std::uint64_t kMul1 = 100 + (1000000ull << 32), kMul2 = 1 + (10000ull << 32);
+    return (((w & kMask) * kMul1) + (((w >> 16) & kMask) * kMul2)) >> 32;
+}
+
+inline std::uint64_t load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// plainDecimal for a byte text after which at least kPaddedReadRoom bytes can be read, as in the
+// buffers of the hand-over reader: an optional "-", at most 8 digits, optionally a point and at
+// most 8 more. The digits are read eight bytes at a time, their count taken from the word's
+// classification, and the form tested once at the end, so that no branch depends on how many
+// digits a number has: the loop over the digits mispredicted on nearly every number. A text it
+// refuses (every other form, and plain decimals with more digits) goes to plainDecimal or the
+// general way; one it takes has the mantissa and power of ten that plainDecimal gives it, so the
+// value is the same bit for bit. The value is written whether or not the text is taken.
+inline bool plainDecimalPadded(std::string_view s, double& value) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return plainDecimal(s, value);
+    } else {
+        const char* p = s.data();
+        // The byte at p can be read even in an empty text; a sign there then moves p past the
+        // end, which the test of the end refuses.
+        const std::size_t neg = p[0] == '-';
+        p += neg;
+        const char* const end = s.data() + s.size();
+        const std::uint64_t kZeros = 0x3030303030303030ull;
+        const std::uint64_t whole = load8(p) - kZeros;
+        const unsigned wholeDigits = leadingDigitCount(whole);
+        const char* const afterWhole = p + wholeDigits;
+        // Bitwise, not && or ?: : a branch on whether there is a point would mispredict too.
+        const unsigned point = (*afterWhole == '.') & (afterWhole < end);
+        const std::uint64_t fraction = load8(afterWhole + 1) - kZeros;
+        const unsigned decimals = leadingDigitCount(fraction) & (0u - point);
+        const char* const last = afterWhole + point + decimals;
+        // At most 16 digits: signed conversions, each one instruction, are exact.
+        const std::int64_t mantissa = static_cast<std::int64_t>(
+            leadingDigitsValue(whole, wholeDigits) * static_cast<std::int64_t>(kPow10[decimals]) +
+            leadingDigitsValue(fraction, decimals));
+        // The sign put into the quotient's sign bit: a branch on it would mispredict on half of
+        // the host's coordinates. The same as negating it, -0 included.
+        value = std::bit_cast<double>(
+            std::bit_cast<std::uint64_t>(static_cast<double>(mantissa) / kPow10[decimals]) |
+            (static_cast<std::uint64_t>(neg) << 63));
+        // 8 digits on a side may be followed by more: the end then lies elsewhere, unless the
+        // text ends there.
+        return (last == end) & (wholeDigits + decimals != 0) &
+               (mantissa <= static_cast<std::int64_t>(kMaxExactMantissa));
+    }
+}
+
 }  // namespace MyFunc::number_text

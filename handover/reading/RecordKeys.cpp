@@ -22,7 +22,9 @@ class RecordMaker {
 
     int count() const { return n_; }
     Bytes field(int k) const { return k < n_ ? Bytes(line_ + f_[k].at, f_[k].size()) : Bytes(); }
-    double real(int k) const { return k < n_ ? MyFunc::AsciiToFloat(field(k)) : 0.0; }
+    // A line lies in a piece's buffer (or a copy with the same room), so that more than
+    // kPaddedReadRoom bytes after any field can be read.
+    double real(int k) const { return k < n_ ? MyFunc::PaddedAsciiToFloat(field(k)) : 0.0; }
     std::int32_t integer(int k) const { return MyFunc::AsciiToInt(field(k)); }
 
     Record& add(Row row, std::uint8_t code = 0) {

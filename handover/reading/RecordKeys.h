@@ -32,7 +32,7 @@ struct KeyRow {
 std::span<const KeyRow> RecordKeys();
 
 // Adds the record of one split line to the batch, when a row takes it. The batch must have room
-// for it (Batch::hasRoom).
+// for it (Batch::hasRoom). kTextRoom bytes after the line must be readable, as in a piece.
 void MakeRecord(Batch& b, char* line, const Field* fields, int count);
 
 }  // namespace JwwGaibu::reading

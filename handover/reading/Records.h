@@ -10,6 +10,7 @@
 
 #include "platform/Machine.h"
 #include "platform/TextFile.h"
+#include "util/PlainDecimal.h"
 
 namespace JwwGaibu::reading {
 
@@ -148,7 +149,10 @@ struct Batch {
 
 // Splits the lines of text[from, size) into the batch's records; the records' strings are copied
 // out, but the text may be changed (a double quote is taken out of its line). A batch of fixed
-// capacity stops before a line whose record might not fit: splitTo tells where.
+// capacity stops before a line whose record might not fit: splitTo tells where. As in a piece,
+// kTextRoom bytes after text[size) must be readable: the numbers are read eight bytes at a time.
+inline constexpr std::size_t kTextRoom = platform::TextPieces::kTextRoom;
+static_assert(kTextRoom >= MyFunc::number_text::kPaddedReadRoom + 1);
 void SplitLines(Batch& b, char* text, std::size_t size, std::size_t from);
 
 }  // namespace JwwGaibu::reading

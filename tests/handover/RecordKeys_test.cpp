@@ -65,6 +65,7 @@ TEST(RecordKeys, EveryRowIsReachedByItsOwnLines) {
                                      : line.find('=') != std::string::npos ? 1
                                                                            : n;
             ASSERT_EQ(split.count, fieldsWanted) << line;
+            line.resize(line.size() + kTextRoom);  // the room a piece has after its text
             MakeRecord(b, line.data(), fields, split.count);
             ASSERT_EQ(b.records.size(), 1u) << line;
             EXPECT_EQ(b.records.begin()->row, row.row) << line;

@@ -291,3 +291,73 @@ TEST(AsciiToFloat, ReadsAsTextToFloatReadsTheSameText) {
     }
     EXPECT_GT(numbers, 50000);  // the texts reach the readers' number paths, not only the checks
 }
+
+// The reader of plain decimals with room after the text reads every text as AsciiToFloat does,
+// bit for bit, whatever bytes follow it in the room: edge cases of its form (8 digits a side, a
+// lone point or sign, a mantissa past 2^53, a non-digit at each place), then random texts.
+TEST(PaddedAsciiToFloat, ReadsAsAsciiToFloatWhateverFollows) {
+    const auto check = [](std::string_view text, std::string_view after) {
+        std::string buffer(text);
+        for (std::size_t k = 0; k < MyFunc::number_text::kPaddedReadRoom; ++k)
+            buffer += after[k % after.size()];
+        const double padded =
+            MyFunc::PaddedAsciiToFloat(std::string_view(buffer.data(), text.size()));
+        const double plain = MyFunc::AsciiToFloat(text);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(padded), std::bit_cast<std::uint64_t>(plain))
+            << "'" << text << "' before '" << after << "'";
+    };
+    static constexpr std::string_view kEdges[] = {"",
+                                                  "-",
+                                                  ".",
+                                                  "-.",
+                                                  "0",
+                                                  "-0",
+                                                  "-0.0",
+                                                  "5.",
+                                                  ".5",
+                                                  "-.5",
+                                                  "12345678",
+                                                  "12345678.",
+                                                  "123456789",
+                                                  "12345678.12345678",
+                                                  "12345678.123456789",
+                                                  "99999999.99999999",
+                                                  "9007199254740992",
+                                                  "9007199254740993",
+                                                  "90071992.54740993",
+                                                  "0.00000001",
+                                                  "00000000.1",
+                                                  "1..2",
+                                                  "1.2.3",
+                                                  "--1",
+                                                  "1-",
+                                                  "1e5",
+                                                  "1 ",
+                                                  " 1",
+                                                  "+1",
+                                                  "1/2",
+                                                  "1:2",
+                                                  "\x80"
+                                                  "1",
+                                                  "1\xB9",
+                                                  "0.1",
+                                                  "-123.456",
+                                                  "1234567.8",
+                                                  "1.23456789",
+                                                  "0123",
+                                                  "1,5"};
+    for (std::string_view after : {"0", "9", ".", " ", "\r", "-", "\xB0", "5.5"})
+        for (std::string_view text : kEdges)
+            check(text, after);
+    std::mt19937_64 rng(23);
+    static constexpr std::string_view kAlphabet =
+        "01234567890123456789012345678901234567890123.-e /:";
+    for (int n = 0; n < 200000; ++n) {
+        std::string text(rng() % 4 == 0 ? 1 : 0, '-'), after;
+        for (auto k = rng() % 20; k > 0; --k)
+            text += kAlphabet[rng() % (rng() % 8 ? 12 : kAlphabet.size())];
+        for (auto k = rng() % 4 + 1; k > 0; --k)
+            after += kAlphabet[rng() % kAlphabet.size()];
+        check(text, after);
+    }
+}
