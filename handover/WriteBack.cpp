@@ -24,11 +24,13 @@ bool validIndex(const std::vector<T>& list, std::int32_t count, std::int32_t i) 
     return i >= 0 && i < count && static_cast<std::size_t>(i) < list.size();
 }
 
-// Always false: a static_assert on it fails only where a kind without a sender is instantiated.
-template <class K>
-constexpr bool kNoSender = false;
-
 }  // namespace
+
+// Always false: a static_assert on it fails only where a kind without a sender is instantiated.
+// (Outside the unnamed namespace: clang counts a variable template there that is named only in
+// such an assert as unused.)
+template <class K>
+inline constexpr bool kNoSender = false;
 
 // ---- One sender per kind -----------------------------------------------------------------------
 
