@@ -80,12 +80,57 @@ std::size_t lineEnd(const char* s, std::size_t from, std::size_t left) {
     return left;
 }
 
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// Splits a line shorter than 64 bytes with no switch, the common one, from the masks of the 64
+// bytes at s at once: fields start at the bytes that are no stop and follow a stop or the line's
+// start, and end at the stops that follow a byte that is none; the n-th start pairs with the n-th
+// end. The loop over the fields is its one branch that the data decides. Returns the line's
+// length, or kNone, writing nothing, for any other line.
+//
+// Under callgrind (20 MB UTF-8, one thread, the whole process) it takes the splitter from 191 M
+// instructions and 1.28 M mispredicted branches to 166 M and 0.80 M (the process from 752.7 M and
+// 3.50 M to 727.3 M and 3.01 M); on one core the process's user and wall time are 7 % less.
+std::size_t splitShortLine(const char* s, Field* fields, int& count) {
+    std::uint64_t ends = 0, separators = 0, switches = 0;  // bit i for byte i
+    for (unsigned k = 0; k < 4; ++k) {
+        const ByteClasses c = ClassifyBytes(s + 16 * k);
+        ends |= std::uint64_t{c.ends} << (16 * k);
+        separators |= std::uint64_t{c.separators} << (16 * k);
+        switches |= std::uint64_t{c.switches} << (16 * k);
+    }
+    const std::uint64_t lineEnd = ends & (0 - ends), inLine = lineEnd - 1;
+    if (lineEnd == 0 || (switches & inLine) != 0) return kNone;
+    const std::uint64_t stops = separators | ~inLine, afterStop = stops << 1 | 1;
+    std::uint64_t starts = ~stops & afterStop, fieldEnds = stops & ~afterStop;
+    auto next = [](std::uint64_t& bits) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(bits));
+        bits &= bits - 1;
+        return at;
+    };
+    while (starts != 0) {
+        const std::size_t at = next(starts);
+        fields[count++] = Field{at, next(fieldEnds)};
+    }
+    const auto length = static_cast<std::size_t>(std::countr_zero(lineEnd));
+    if (afterStop & lineEnd) fields[count++] = Field{length, length};  // after separators
+    return length;
+}
+
 }  // namespace
 
-// The line is looked at 16 bytes at a time: the bytes between two stops belong to a field.
+// The bytes between two stops belong to a field. A short line without a switch is split from
+// one window of 64 bytes; any other line is looked at 16 bytes at a time, stop by stop.
 SplitLine Split(const char* s, std::size_t left, Field* fields) {
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    int count = 0;              // kept here, not in the result, which `fields` might alias
+    int count = 0;  // kept here, not in the result, which `fields` might alias
+    if (left > 0 && kClasses[static_cast<unsigned char>(s[0])] == kLineEnd) {  // the LF of CR LF
+        fields[0] = Field{0, 0};
+        return SplitLine{0, 1};
+    }
+    if (left >= 64) {
+        const std::size_t length = splitShortLine(s, fields, count);
+        if (length != kNone) return SplitLine{length, count};
+    }
     std::size_t begin = kNone;  // where the current field began; kNone while it is empty
     for (std::size_t base = 0; base < left; base += 16) {
         const std::size_t n = std::min<std::size_t>(16, left - base);

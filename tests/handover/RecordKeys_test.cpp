@@ -1,8 +1,11 @@
 // The dispatch table of the reader: every key it takes, and that each row can be reached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "handover/reading/ByteClasses.h"
@@ -87,6 +90,73 @@ TEST(LineSplitter, VectorAndPlainByteClassesAgree) {
         ASSERT_EQ(vector.ends, plain.ends) << round;
         ASSERT_EQ(vector.separators, plain.separators) << round;
         ASSERT_EQ(vector.switches, plain.switches) << round;
+    }
+}
+
+// The splitting rules applied one byte at a time, as positions in the line: what Split returns.
+struct Splitting {
+    SplitLine line;
+    std::vector<std::pair<std::size_t, std::size_t>> fields;
+};
+Splitting splitByteByByte(std::string_view s) {
+    Splitting r;
+    const std::size_t none = std::string_view::npos,
+                      end = std::min(s.find_first_of("\r\n"), s.size());
+    std::size_t begin = none;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (s[i] == '"' || s[i] == '=') {
+            if (s[i] == '=' || begin == none)
+                r.fields.emplace_back(begin == none ? i + (s[i] == '"') : begin, end);
+            else
+                r.fields.emplace_back(begin, end - 1), r.line.quote = i;
+            r.line.length = end;
+            return r;
+        }
+        if (s[i] != ' ' && s[i] != '\t') {
+            if (begin == none) begin = i;
+        } else if (begin != none) {
+            r.fields.emplace_back(begin, i);
+            begin = none;
+            if (r.fields.size() == kMaxFields) break;
+        }
+    }
+    if (r.fields.size() < kMaxFields) r.fields.emplace_back(begin == none ? end : begin, end);
+    r.line.length = end;
+    return r;
+}
+
+// Lines short and long, with or without text after them, so that the splitter takes every way:
+// fields and runs of blanks across blocks of 16 and windows of 64, line ends at bytes 15 to 17
+// and 63 to 65, quotes and equals signs in the first blocks or past the line end, 400+ fields.
+TEST(LineSplitter, SplitsLikeTheRulesOneByteAtATime) {
+    std::vector<std::string> lines = {"", "\n", "\r\n", " ", "a", " a b ", "a\tb\r\nc d"};
+    for (const std::size_t at : {15, 16, 17, 63, 64, 65})
+        for (const char* tail : {"\r\n", " \r", "  \n=", "\"x"})
+            lines.push_back(std::string(at, 'x') + tail), lines.push_back("a " + lines.back());
+    std::string many;
+    for (int k = 0; k < 450; ++k)
+        many += "1 ";
+    lines.push_back(many + "\r\n");
+    std::mt19937 rng(11);
+    const char alphabet[] = {'x', ' ', '\t', 'y', '"', '=', '\r', '\n'};
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        const std::size_t length = rng() % 140;
+        while (line.size() < length)
+            line.append(1 + rng() % (round % 2 ? 3 : 20), alphabet[rng() % (round % 3 ? 4 : 8)]);
+        lines.push_back(line);
+    }
+    Field fields[kMaxFields];
+    for (const std::string& line : lines) {
+        const Splitting want = splitByteByByte(line);
+        const SplitLine got = Split(line.data(), line.size(), fields);
+        ASSERT_EQ(got.length, want.line.length) << line;
+        ASSERT_EQ(got.quote, want.line.quote) << line;
+        ASSERT_EQ(static_cast<std::size_t>(got.count), want.fields.size()) << line;
+        for (int k = 0; k < got.count; ++k) {
+            ASSERT_EQ(fields[k].at, want.fields[k].first) << line << " field " << k;
+            ASSERT_EQ(fields[k].end, want.fields[k].second) << line << " field " << k;
+        }
     }
 }
 
