@@ -180,8 +180,8 @@ void SplitLines(Batch& b, char* text, std::size_t size, std::size_t from) {
     while (at < size) {
         char* const s = text + at;
         const SplitLine line = Split(s, size - at, fields);
-        if (line.length >
-            0) {  // an empty line, as between the CR and the LF of a line end, is none
+        // An empty line, as between the CR and the LF of a line end, is none.
+        if (line.length > 0) {
             if (!b.hasRoom(line.count, line.length)) break;  // the text is still as it was
             JoinAroundQuote(s, line);
             [[maybe_unused]] const std::size_t values = b.values.size(), units = b.strings.size();
@@ -190,7 +190,9 @@ void SplitLines(Batch& b, char* text, std::size_t size, std::size_t from) {
             assert(b.values.size() - values <= static_cast<std::size_t>(line.count) + 1);
             assert(b.strings.size() - units <= line.length);
         }
-        at += line.length + 1;  // past the line end; a CR LF is a line end and an empty line
+        at += line.length + 1;  // past the line end
+        // The LF of a CR LF ends an empty line, which makes no record: it is stepped over here.
+        if (at < size && text[at] == '\n' && text[at - 1] == '\r') ++at;
     }
     b.splitTo = at < size ? at : size;
 }
