@@ -20,7 +20,8 @@ the system's handing out of memory, which no reader that keeps its records avoid
   - the program on a typical file of 50 lines against an empty C++ program.
 
 With --earlier, another build of the program (an earlier version, say) runs in the same
-alternation and in the memory measurement, so that the two are compared under the same conditions.
+alternation and in the memory measurement, so that the two are compared under the same conditions;
+its wall, ratio to mawk, user and system time are printed after the program's.
 
 DIR is a Release build with -DJWW_BUILD_BENCH=ON (default build/bench-release, configured and
 built here when missing). The generated files are kept in DIR/bench-data.
@@ -130,20 +131,24 @@ def side_by_side(folder, earlier, fresh, files, runs):
     print(f"The program against mawk, {runs} runs each, alternating (medians):")
     print("  (user, system: the program's processor time; fresh memory: a process that only")
     print("   writes as much fresh memory as the program's peak, against mawk)")
-    extra = f" {'earlier':>9} {'ratio':>7}" if earlier else ""
+    extra = f" {'earlier':>9} {'ratio':>7} {'user':>7} {'system':>7}" if earlier else ""
     print(f"  {'file':24} {'processors':12} {'program':>9} {'mawk':>9} {'ratio':>7} "
           f"{'user':>7} {'system':>7} {'fresh memory':>13}{extra}")
     for label, path, env in files:
         for cores, cpus in cpu_sets():
             ours, theirs, floor, before = [], [], [], []
-            for _ in range(runs):
+            for k in range(runs):
+                # The earlier build runs before the program in every other round, so that
+                # neither always follows the same process.
+                if earlier and k % 2:
+                    before.append(earlier.run(path, cpus, env))
                 ours.append(folder.run(path, cpus, env))
                 theirs.append(timed(["taskset", "-c", cpus, "mawk", "{n+=NF} END{print n}",
                                      path])[0])
                 floor.append(timed(["taskset", "-c", cpus, fresh,
                                     str(max(1, ours[-1][1] >> 20))])[0])
-                if earlier:
-                    before.append(earlier.run(path, cpus, env)[0])
+                if earlier and k % 2 == 0:
+                    before.append(earlier.run(path, cpus, env))
             ratio = statistics.median(a[0] / b for a, b in zip(ours, theirs))
             line = (f"  {label:24} {cores:12} {statistics.median(o[0] for o in ours):8.3f}s "
                     f"{statistics.median(theirs):8.3f}s {ratio:7.2f} "
@@ -151,8 +156,10 @@ def side_by_side(folder, earlier, fresh, files, runs):
                     f"{statistics.median(o[3] for o in ours):6.3f}s "
                     f"{statistics.median(a / b for a, b in zip(floor, theirs)):13.2f}")
             if earlier:
-                line += (f" {statistics.median(before):8.3f}s "
-                         f"{statistics.median(a / b for a, b in zip(before, theirs)):7.2f}")
+                line += (f" {statistics.median(b[0] for b in before):8.3f}s "
+                         f"{statistics.median(b[0] / t for b, t in zip(before, theirs)):7.2f} "
+                         f"{statistics.median(b[2] for b in before):6.3f}s "
+                         f"{statistics.median(b[3] for b in before):6.3f}s")
             print(line)
 
 

@@ -72,8 +72,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntCircle& e) {
     out_.put("\"/>\n");
 }
 
-// ---- Arcs: a <path>, or the whole ellipse
-// ---------------------------------------------------------
+// ---- Arcs: a <path>, or the whole ellipse -------------------------------------------------------
 
 void ExtentOf::operator()(std::int32_t, const TJwwEntArc& e) const {
     if (const auto el = ArcShape(e)) el->extent(box);
@@ -92,8 +91,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntArc& e) {
     out_.put("\"/>\n");
 }
 
-// ---- Texts
-// ----------------------------------------------------------------------------------------
+// ---- Texts --------------------------------------------------------------------------------------
 
 void ExtentOf::operator()(std::int32_t, const TJwwEntText& e) const {
     if (const auto f = TextShape(e)) TextExtent(e, *f, box);
@@ -155,8 +153,7 @@ void PieceWriter::text(const TJwwEntText& t) {
     out_.put("</text>\n");
 }
 
-// ---- Points: a dot of 2 pixels
-// ----------------------------------------------------------------------
+// ---- Points: a dot of 2 pixels ------------------------------------------------------------------
 
 void ExtentOf::operator()(std::int32_t, const TJwwEntPnt& e) const {
     if (PlaceShown(e.px, e.py)) box.add(e.px, e.py);
@@ -174,8 +171,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntPnt& e) {
     out_.put("\"/>\n");
 }
 
-// ---- Dimensions: the measuring line and the text
-// ------------------------------------------------------
+// ---- Dimensions: the measuring line and the text ------------------------------------------------
 
 void ExtentOf::operator()(std::int32_t kind, const TJwwEntDim& e) const {
     (*this)(kind, e.lin);
@@ -187,8 +183,7 @@ void PieceWriter::operator()(std::int32_t kind, const TJwwEntDim& e) {
     text(e.txt);
 }
 
-// ---- Solids of 2, 3 and 4 corners: filled polygons
-// ------------------------------------------------------
+// ---- Solids of 2, 3 and 4 corners: filled polygons ----------------------------------------------
 
 void ExtentOf::operator()(std::int32_t, const TJwwEntSld2& e) const {
     if (!SegmentShown(e.x1, e.y1, e.x2, e.y2)) return;
@@ -240,8 +235,7 @@ void PieceWriter::polygon(std::initializer_list<Point> corners) {
     out_.put("\"/>\n");
 }
 
-// ---- Circular solids: a sector, a segment or the whole ellipse; rings
-// ----------------------------------
+// ---- Circular solids: a sector, a segment or the whole ellipse; rings ---------------------------
 
 void ExtentOf::operator()(std::int32_t kind, const TJwwEntSldC& e) const {
     const auto s = RoundSolidShape(kind, e);
@@ -291,8 +285,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntSldD& e) {
     out_.put("Z\"/>\n");
 }
 
-// ---- Styles and numbers
-// ---------------------------------------------------------------------------------
+// ---- Styles and numbers -------------------------------------------------------------------------
 
 void PieceWriter::finish() {
     closePath();

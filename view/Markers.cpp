@@ -9,8 +9,7 @@ namespace JwwView::detail {
 
 using namespace JwwGaibu;
 
-// ---- Marks
-// ----------------------------------------------------------------------------------------
+// ---- Marks --------------------------------------------------------------------------------------
 
 void ExtentOf::operator()(std::int32_t, const TJwwEntMark& e) const {
     if (MarkShown(e)) box.add(e.px, e.py);
@@ -129,8 +128,7 @@ void PieceWriter::plus(double h) {
     pairRounded(0, h);
 }
 
-// ---- Block insertions: a square of 8 pixels with a cross, and the block's name beside it
-// -----------
+// ---- Block insertions: a square of 8 pixels with a cross, and the block's name beside it --------
 
 void ExtentOf::operator()(std::int32_t, const TJwwEntBlk& e) const {
     if (PlaceShown(e.px, e.py)) box.add(e.px, e.py);
