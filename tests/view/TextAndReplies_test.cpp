@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "ViewFixture.h"
 #include "view/SvgBuffer.h"
@@ -55,6 +56,58 @@ TEST(Numbers, EveryNumberReadsBackExactly) {
         ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
         ASSERT_EQ(back, v == 0 ? 0.0 : v) << text;
     }
+}
+
+// Computed values are written with 12 significant digits, as std::to_chars writes them: random
+// magnitudes, short decimals, values next to a half of the twelfth digit and next to powers of
+// ten, and the bounds of the way that does without its call.
+TEST(Numbers, RoundedNumbersAsToCharsWritesThem) {
+    auto expected = [](double v) {
+        char buf[JwwView::detail::kNumberRoom];
+        if (v == 0) return std::string("0");
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v,
+                                              std::chars_format::general, 12).ptr);
+    };
+    auto rounded = [](double v) {
+        char buf[JwwView::detail::kNumberRoom];
+        return std::string(buf, JwwView::detail::WriteRounded(buf, v));
+    };
+    std::vector<double> values = {1e-4, 1e11, 0.5, 99999999999.9, 999999999999.5, 0.03, -0.02,
+                                  123456789012.5, 0.00012345678901250001};
+    for (int e = -6; e <= 13; ++e) {
+        double p = std::pow(10.0, e);
+        for (int k = 0; k < 4; ++k) {
+            values.push_back(p);
+            values.push_back(-p);
+            p = std::nextafter(p, 0.0);
+        }
+        p = std::pow(10.0, e);
+        for (int k = 0; k < 4; ++k)
+            values.push_back(p = std::nextafter(p, 1e300));
+    }
+    std::mt19937_64 random(12);
+    std::uniform_real_distribution<double> magnitude(-7, 13), unit(0, 1);
+    std::uniform_int_distribution<std::int64_t> digits(0, 999'999'999'999);
+    std::uniform_int_distribution<int> scale(0, 16);
+    for (int i = 0; i < 300000; ++i) {
+        const double sign = i % 2 ? -1.0 : 1.0;
+        values.push_back(sign * std::pow(10.0, magnitude(random)));
+        // Twelve digits and a 5 after them: on either side of a half, or on it.
+        const double tie = static_cast<double>(digits(random) * 10 + 5);
+        values.push_back(sign * tie / std::pow(10.0, scale(random)));
+        values.push_back(sign * static_cast<double>(digits(random) % 100000) /
+                         std::pow(10.0, scale(random) % 6));
+        values.push_back(sign * unit(random) * 1000);
+        // Halves of the twelfth digit that a double holds exactly, and twelve nines and more
+        // that round up to a power of ten.
+        const double whole = static_cast<double>(digits(random) % 10'000'000'000);
+        values.push_back(sign * (std::floor(whole / 10) + 0.25 + 0.5 * (i % 2)));
+        values.push_back(sign * (whole + 0.125 + 0.25 * (i % 4)));
+        values.push_back(sign * (999'999'999'999.5 + 0.4 * unit(random)) /
+                         std::pow(10.0, 1 + scale(random) % 15));
+    }
+    for (const double v : values)
+        ASSERT_EQ(rounded(v), expected(v)) << std::hexfloat << v;
 }
 
 TEST(XmlText, EscapesAndReplacesWhatXmlCannotHold) {
