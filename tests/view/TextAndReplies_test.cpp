@@ -65,15 +65,16 @@ TEST(Numbers, RoundedNumbersAsToCharsWritesThem) {
     auto expected = [](double v) {
         char buf[JwwView::detail::kNumberRoom];
         if (v == 0) return std::string("0");
-        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v,
-                                              std::chars_format::general, 12).ptr);
+        return std::string(
+            buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 12).ptr);
     };
     auto rounded = [](double v) {
         char buf[JwwView::detail::kNumberRoom];
         return std::string(buf, JwwView::detail::WriteRounded(buf, v));
     };
-    std::vector<double> values = {1e-4, 1e11, 0.5, 99999999999.9, 999999999999.5, 0.03, -0.02,
-                                  123456789012.5, 0.00012345678901250001};
+    std::vector<double> values = {1e-4,          1e11,           0.5,
+                                  99999999999.9, 999999999999.5, 0.03,
+                                  -0.02,         123456789012.5, 0.00012345678901250001};
     for (int e = -6; e <= 13; ++e) {
         double p = std::pow(10.0, e);
         for (int k = 0; k < 4; ++k) {
