@@ -27,16 +27,9 @@ namespace {
 
 // ---- The baseline: the reader's former SSE2 reader of plain decimals ---------------------------
 
-#if defined(__SSE2__) && defined(__x86_64__)
-std::uint64_t leadingDigits(std::uint64_t w, unsigned count) {
-    w <<= 4 * (8 - count);
-    w <<= 4 * (8 - count);
-    w = w * 10 + (w >> 8);
-    constexpr std::uint64_t kMask = 0x000000FF000000FFull;
-    constexpr std::uint64_t kMul1 = 100 + (1000000ull << 32), kMul2 = 1 + (10000ull << 32);
-    return (((w & kMask) * kMul1) + (((w >> 16) & kMask) * kMul2)) >> 32;
-}
-#endif
+// It combined its digits as the reader's scalar form does, with the same powers of ten.
+using MyFunc::number_text::kPow10;
+using MyFunc::number_text::leadingDigitsValue;
 
 // An optional "-", at most 8 digits, optionally a point and at most 8 more; 18 bytes readable.
 [[gnu::always_inline]] inline bool readPlainNumber(const char* p, std::size_t n, double& value) {
@@ -68,12 +61,11 @@ std::uint64_t leadingDigits(std::uint64_t w, unsigned count) {
         const std::uint64_t keep = ~(~std::uint64_t{0} << (4 * wholeDigits) << (4 * wholeDigits));
         const std::uint64_t joined =
             (before & keep) | (after << (4 * wholeDigits) << (4 * wholeDigits));
-        mantissa = leadingDigits(joined - kZeros, wholeDigits + fraction);
+        mantissa = leadingDigitsValue(joined - kZeros, wholeDigits + fraction);
     } else {
-        mantissa = leadingDigits(before - kZeros, wholeDigits) * kScale[fraction] +
-                   leadingDigits(after - kZeros, fraction);
+        mantissa = leadingDigitsValue(before - kZeros, wholeDigits) * kScale[fraction] +
+                   leadingDigitsValue(after - kZeros, fraction);
     }
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     static constexpr double kSign[] = {1.0, -1.0};
     value = static_cast<double>(mantissa) / kPow10[fraction] * kSign[neg];
     return (((isDigit | point) & inField) == inField) & ((point & (point - 1)) == 0) &

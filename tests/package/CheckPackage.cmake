@@ -7,14 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Common.cmake)
 
-if(NOT EXISTS "${PACKAGE}")
-    message(FATAL_ERROR "${PACKAGE} is missing: CPack makes it (cmake --workflow --preset release)")
-endif()
-get_filename_component(zip_name "${PACKAGE}" NAME)
-if(NOT zip_name STREQUAL "CentreLine-${VERSION}-win64.zip")
-    fail("the zip is called ${zip_name}")
-endif()
-string(REGEX REPLACE "\\.zip$" "" top "${zip_name}")
+check_zip_name("${PACKAGE}" "CentreLine-${VERSION}-win64.zip" top)
 
 # A folder whose path has blanks and Japanese characters, as a user's may.
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -70,11 +63,10 @@ dpiAwareness: unaware
 
 foreach(guide README-ja.txt README-en.txt)
     check_text("${folder}/${guide}" with)
-    file(READ "${folder}/${guide}" content)
+    read_without_cr("${folder}/${guide}" content)
     if(content MATCHES "@[A-Z_]+@" OR NOT content MATCHES "CentreLine-${VERSION}-win64\\.zip")
         fail("${guide} does not name the zip of this version")
     endif()
-    string(REPLACE "\r" "" content "${content}")
     string(REGEX MATCH "^[^\n]*" title "${content}")
     if(NOT title MATCHES " ${VERSION}$")
         fail("${guide}: the title \"${title}\" does not end with the version ${VERSION}")
@@ -89,8 +81,7 @@ endif()
 run_windows(cp932 COMMAND "${PROBE}" cp932 "${folder}/README-ja.txt" WORKING_DIRECTORY "${WORK_DIR}")
 expect_output("README-ja.txt in code page 932" "${cp932}" "Code page 932: every character\n")
 check_text("${folder}/LICENSE" without)
-file(READ "${folder}/LICENSE" licence)
-string(REPLACE "\r" "" licence "${licence}")  # CMake's expressions do not match a CR
+read_without_cr("${folder}/LICENSE" licence)
 if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) 2026 the CentreLine authors\n")
     fail("LICENSE is not the MIT licence of the CentreLine authors")
 endif()

@@ -9,14 +9,7 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Common.cmake)
 
-if(NOT EXISTS "${PACKAGE}")
-    message(FATAL_ERROR "${PACKAGE} is missing: CPack makes it (cmake --workflow --preset release)")
-endif()
-get_filename_component(zip_name "${PACKAGE}" NAME)
-if(NOT zip_name STREQUAL "JwwGaibu-${VERSION}-win64-sdk.zip")
-    fail("the kit is called ${zip_name}")
-endif()
-string(REGEX REPLACE "\\.zip$" "" top "${zip_name}")
+check_zip_name("${PACKAGE}" "JwwGaibu-${VERSION}-win64-sdk.zip" top)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(home "${WORK_DIR}/開発者 の フォルダー")
@@ -57,8 +50,7 @@ foreach(name IN LISTS listing)
 endforeach()
 
 check_text("${kit}/CHANGELOG.md" without)
-file(READ "${kit}/CHANGELOG.md" changelog)
-string(REPLACE "\r" "" changelog "${changelog}")  # CMake's expressions do not match a CR
+read_without_cr("${kit}/CHANGELOG.md" changelog)
 if(NOT changelog MATCHES "\n## \\[${VERSION}\\] - [0-9]+-[0-9]+-[0-9]+\n")
     fail("CHANGELOG.md has no entry for ${VERSION}")
 endif()

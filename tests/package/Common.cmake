@@ -29,6 +29,28 @@ function(expect_output what got want)
     endif()
 endfunction()
 
+# The zip `zip` must be there and be called `want`; `top` gets that name without ".zip", the
+# folder it unpacks into.
+function(check_zip_name zip want top)
+    if(NOT EXISTS "${zip}")
+        message(FATAL_ERROR "${zip} is missing: CPack makes it (cmake --workflow --preset release)")
+    endif()
+    get_filename_component(name "${zip}" NAME)
+    if(NOT name STREQUAL want)
+        fail("the zip is called ${name}, not ${want}")
+        set(failures "${failures}" PARENT_SCOPE)
+    endif()
+    string(REGEX REPLACE "\\.zip$" "" folder "${name}")
+    set(${top} "${folder}" PARENT_SCOPE)
+endfunction()
+
+# The text of `file`, without its CRs, which CMake's expressions do not match, into `out`.
+function(read_without_cr file out)
+    file(READ "${file}" text)
+    string(REPLACE "\r" "" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # Unpacks a fresh copy of the zip `zip` into `folder`; `files` gets its listing.
 function(unpack zip folder files)
     file(MAKE_DIRECTORY "${folder}")
