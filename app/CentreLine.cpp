@@ -1,16 +1,17 @@
 #include "CentreLine.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "util/MyFunc.h"
+#include "util/Tolerance.h"
 
 using namespace MyFunc;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+// π and 2π to full precision, not the 15-digit turn inside LineAngle.
+constexpr double kPi = MyFunc::tolerance::kPi;
+constexpr double kTwoPi = 2 * kPi;
 
 struct Point {
     double x = 0, y = 0;

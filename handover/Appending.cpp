@@ -4,12 +4,12 @@
 #include "AppendEntity.h"
 #include "EntityLists.h"
 #include "JwwGaibu.h"
-#include "Tolerance.h"
 #include "util/MyFunc.h"
+#include "util/Tolerance.h"
 
 namespace JwwGaibu {
 
-using namespace tolerance;
+using namespace MyFunc::tolerance;
 
 // ---- Working attributes ------------------------------------------------------------------------
 

@@ -2,8 +2,8 @@
 // wrote, or when its force flag is set (after S_Init, or through a cross-effect).
 #include "JwwGaibu.h"
 #include "ReplyLine.h"
-#include "Tolerance.h"
 #include "util/MyFunc.h"
+#include "util/Tolerance.h"
 
 namespace JwwGaibu {
 
@@ -85,7 +85,7 @@ void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int3
     hostTextKind(mjs, mw, mh, md, col);
     // A size that is not finite cannot be written: the command is left out and the last-sent
     // state stays that of the line written last.
-    if (mjs == 0 && tolerance::AnyNonFinite({mw, mh, md})) return;
+    if (mjs == 0 && MyFunc::tolerance::AnyNonFinite({mw, mh, md})) return;
     const bool sizeChanged =
         mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
     if (!w_FlgMjs && mjs == w_Mjs && !sizeChanged) return;

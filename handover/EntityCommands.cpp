@@ -3,12 +3,12 @@
 // that is not finite: no reply line carries an infinity or a NaN.
 #include "JwwGaibu.h"
 #include "ReplyLine.h"
-#include "Tolerance.h"
 #include "util/MyFunc.h"
+#include "util/Tolerance.h"
 
 namespace JwwGaibu {
 
-using namespace tolerance;
+using namespace MyFunc::tolerance;
 using reply_line::real;
 
 namespace {

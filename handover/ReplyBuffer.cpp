@@ -6,9 +6,9 @@
 #include "Growth.h"
 #include "JwwGaibu.h"
 #include "ReplyLine.h"
-#include "Tolerance.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"
+#include "util/Tolerance.h"
 
 namespace JwwGaibu {
 
@@ -35,7 +35,7 @@ void TJGdata::S_Comment(std::u16string_view s) {
 
 // Nothing when a corner is not finite: the host cannot take such a value.
 void TJGdata::S_Area() {
-    if (tolerance::AnyNonFinite({AreaX1, AreaY1, AreaX2, AreaY2})) return;
+    if (MyFunc::tolerance::AnyNonFinite({AreaX1, AreaY1, AreaX2, AreaY2})) return;
     line_.assign(u"hn");
     reply_line::real(line_, AreaX1);
     reply_line::real(line_, AreaY1);

@@ -3,17 +3,13 @@
 #include <cstdint>
 
 #include "MyFunc.h"
+#include "Tolerance.h"
 
 namespace MyFunc {
 
-namespace {
-
-constexpr double kTolerance = 1e-10;  // coordinates, slopes and angles
-constexpr double kZeroVector = 1e-14;
-// 2π as the classic code writes it, with 15 significant digits; angles keep exactly this offset.
-constexpr double kFullTurn = 6.28318530717958;
-
-}  // namespace
+using tolerance::kEps;
+using tolerance::kFullTurn15;
+using tolerance::kZeroVector;
 
 double RotateX(double x, double y, double cx, double cy, double a) {
     return cx + std::cos(a) * (x - cx) - std::sin(a) * (y - cy);
@@ -34,7 +30,7 @@ double LineAngle(double dx, double dy) {
     if (std::fabs(dx) < kZeroVector && std::fabs(dy) < kZeroVector) return 0.0;
     const double a = std::atan2(dy, dx);
     if (NearlyEqual(a, 0.0)) return 0.0;
-    return a < 0.0 ? a + kFullTurn : a;
+    return a < 0.0 ? a + kFullTurn15 : a;
 }
 
 double PointDistance(double x1, double y1, double x2, double y2) {
@@ -44,7 +40,7 @@ double PointDistance(double x1, double y1, double x2, double y2) {
 }
 
 bool NearlyEqual(double a, double b) {
-    return std::fabs(a - b) <= kTolerance;
+    return std::fabs(a - b) <= kEps;
 }
 
 bool PointOnSegment(double& off, double x1, double y1, double x2, double y2, double px, double py) {
@@ -53,13 +49,13 @@ bool PointOnSegment(double& off, double x1, double y1, double x2, double y2, dou
     const double t0 = RotateX(px, py, x1, y1, -a);
     const double t1 = RotateX(x2, y2, x1, y1, -a);
     off = RotateY(px, py, x1, y1, -a) - y1;
-    return x1 - kTolerance <= t0 && t0 <= t1 + kTolerance;
+    return x1 - kEps <= t0 && t0 <= t1 + kEps;
 }
 
 std::int32_t SegmentCross(double& px, double& py, double ax1, double ay1, double ax2, double ay2,
                           double bx1, double by1, double bx2, double by2) {
-    const bool aVertical = std::fabs(ax1 - ax2) <= kTolerance;
-    const bool bVertical = std::fabs(bx1 - bx2) <= kTolerance;
+    const bool aVertical = std::fabs(ax1 - ax2) <= kEps;
+    const bool bVertical = std::fabs(bx1 - bx2) <= kEps;
     double x = 0.0;
     double y = 0.0;
     if (aVertical && bVertical) return 0;
@@ -76,7 +72,7 @@ std::int32_t SegmentCross(double& px, double& py, double ax1, double ay1, double
         const double ca = ay1 - ma * ax1;
         const double mb = (by2 - by1) / (bx2 - bx1);
         const double cb = by1 - mb * bx1;
-        if (std::fabs(ma - mb) <= kTolerance) return 0;  // parallel: the point stays untouched
+        if (std::fabs(ma - mb) <= kEps) return 0;  // parallel: the point stays untouched
         x = (cb - ca) / (ma - mb);
         y = ma * x + ca;
     }

@@ -1,7 +1,7 @@
 // Each entity kind: its extent, then its element. Marks and block insertions are in Markers.cpp.
 #include "EntityWriter.h"
 
-#include "handover/Tolerance.h"
+#include "util/Tolerance.h"
 
 namespace JwwView::detail {
 
@@ -371,7 +371,7 @@ void PieceWriter::arc(const Ellipse& el) {
 
 // A <circle> where the semi-axes are equal, else an <ellipse> turned by its direction.
 void PieceWriter::wholeEllipse(const Ellipse& el) {
-    const bool round = std::fabs(std::fabs(el.b) - el.a) <= tolerance::kEps;
+    const bool round = std::fabs(std::fabs(el.b) - el.a) <= MyFunc::tolerance::kEps;
     out_.put(round ? "<circle cx=\"" : "<ellipse cx=\"");
     out_.number(el.cx);
     out_.put("\" cy=\"");

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "EntityWriter.h"
-#include "handover/Tolerance.h"
+#include "util/Tolerance.h"
 
 namespace JwwView::detail {
 
@@ -24,7 +24,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntMark& e) {
 // A symbol of 8 pixels times its scale factor (1 for 0, at most 8), turned by its angle; the
 // shape from the code's absolute value (outside -7 to 11: a plus, as -3).
 void PieceWriter::mark(const TJwwEntMark& e) {
-    const double bai = tolerance::ZeroFactor(e.bai) ? 1.0 : std::min(std::fabs(e.bai), 8.0);
+    const double bai = MyFunc::tolerance::ZeroFactor(e.bai) ? 1.0 : std::min(std::fabs(e.bai), 8.0);
     const double h = 4 * bai * scale_.u;
     int code = e.cod < 0 ? -e.cod : e.cod;
     if (e.cod < -7 || e.cod > 11) code = 3;

@@ -2,23 +2,22 @@
 
 #include <algorithm>
 
-#include "handover/Tolerance.h"
+#include "util/Tolerance.h"
 
 namespace JwwView::detail {
 
 namespace {
 
 using namespace JwwGaibu;
-namespace tol = JwwGaibu::tolerance;
+namespace tol = MyFunc::tolerance;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadPerDeg = kPi / 180.0;
+constexpr double kRadPerDeg = tol::kPi / 180.0;
 
 // Reduces an angle difference in degrees into (0, 360]; a whole turn (or none) gives 360.
 double TurnOf(double degrees) {
     double d = std::fmod(degrees, 360.0);
     if (d < 0) d += 360.0;
-    return d < kTurnTolerance || d > 360.0 - kTurnTolerance ? 360.0 : d;
+    return d < tol::kTurnDegrees || d > 360.0 - tol::kTurnDegrees ? 360.0 : d;
 }
 
 // The ellipse of an arc or a circular solid of radius r (its size) and flattening he, when
@@ -31,8 +30,8 @@ bool EllipseFine(double r, double he) {
 // shape is whole), nothing when da is 0.
 std::optional<Ellipse> SolidEdge(double cx, double cy, double r, double he, double ka, double sa,
                                  double da, bool whole) {
-    const bool full = whole || std::fabs(da) >= 360.0 - kTurnTolerance;
-    if (!full && std::fabs(da) < kTurnTolerance) return std::nullopt;
+    const bool full = whole || std::fabs(da) >= 360.0 - tol::kTurnDegrees;
+    if (!full && std::fabs(da) < tol::kTurnDegrees) return std::nullopt;
     return Ellipse{cx, cy, r, r * he, ka, sa, full ? 360.0 : da, full};
 }
 

@@ -15,8 +15,6 @@ namespace JwwView::detail {
 
 // Larger coordinates and sizes are not drawn.
 inline constexpr double kHuge = 1e15;
-// Angles (degrees) this close to a whole turn, or to none, are one.
-inline constexpr double kTurnTolerance = 1e-9;
 
 inline bool Fine(double v) {
     return std::isfinite(v) && std::fabs(v) <= kHuge;

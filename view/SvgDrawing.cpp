@@ -21,6 +21,7 @@
 #include "Palette.h"
 #include "Shapes.h"
 #include "SvgBuffer.h"
+#include "util/Tolerance.h"
 
 namespace JwwView {
 
@@ -49,7 +50,7 @@ Picture FrameAround(Box box) {
     Picture p;
     double w = box.x1 - box.x0, h = box.y1 - box.y0;
     double longer = std::max(w, h);
-    if (!(longer > 1e-9)) longer = 10;
+    if (!(longer > MyFunc::tolerance::kNoExtent)) longer = 10;
     const double margin = longer * kMarginShare;
     p.x0 = box.x0 - margin;
     p.y0 = box.y0 - margin;

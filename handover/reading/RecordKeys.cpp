@@ -8,6 +8,7 @@
 
 #include "platform/Utf8.h"
 #include "util/AsciiNumbers.h"
+#include "util/Tolerance.h"
 
 namespace JwwGaibu::reading {
 
@@ -58,7 +59,9 @@ class RecordMaker {
         r.text = static_cast<std::size_t>(out - b_.strings.data());
         r.textSize = units;
     }
-    void text(Record& r, Bytes s) { text(r, s.data(), s.size()); }
+    void text(Record& r, Bytes s) {
+        text(r, s.data(), s.size());
+    }
 
     // A layer group's or layer's name: field 0 after the key, then each further field after one
     // blank. The fields are joined where they stand, each moved back next to the one before.
@@ -223,9 +226,10 @@ void circularSolid(RecordMaker& m, const KeyRow& row) {
     m.put(Integral ? m.integer(8) : m.real(8));
 }
 
-// Two corners of a solid count as one when both coordinates differ by at most 1e-12.
+// Two corners of a solid count as one when both coordinates differ by at most kSolidCorner.
 bool sameCorner(double x1, double y1, double x2, double y2) {
-    return std::fabs(x1 - x2) <= 1e-12 && std::fabs(y1 - y2) <= 1e-12;
+    using MyFunc::tolerance::kSolidCorner;
+    return std::fabs(x1 - x2) <= kSolidCorner && std::fabs(y1 - y2) <= kSolidCorner;
 }
 
 // A solid given by 2, 3 or 4 points, with coinciding corners merged: the tests in order, the
