@@ -18,4 +18,19 @@ T& TJGdata::AppendEntity(std::vector<T>& list, std::int32_t& count, std::int32_t
     return e;
 }
 
+// The fields that the two kinds of circular solid share, in the order of their records: the solid
+// colour, the centre, radius, flattening, tilt and the two angles.
+template <class T>
+void FillCircular(T& e, std::int32_t color, double cx, double cy, double cr, double he, double ka,
+                  double sa, double da) {
+    e.Color = color;
+    e.cx = cx;
+    e.cy = cy;
+    e.cr = cr;
+    e.he = he;
+    e.ka = ka;
+    e.sa = sa;
+    e.da = da;
+}
+
 }  // namespace JwwGaibu

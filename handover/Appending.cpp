@@ -2,8 +2,10 @@
 // themselves, tested as the entity commands test them, so that the write-back can send them all:
 // an entity with a value that is not finite is not appended either.
 #include "AppendEntity.h"
+#include "Drawable.h"
 #include "EntityLists.h"
 #include "JwwGaibu.h"
+#include "util/CharacterClasses.h"
 #include "util/MyFunc.h"
 #include "util/Tolerance.h"
 
@@ -166,7 +168,7 @@ void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, doubl
                      std::u16string_view am) {
     if (ano < 0 || ano > 9) ano = 0;
     if (AnyNonFinite({ax1, ay1, ax2, ay2}) || ZeroVector(ax2, ay2) ||
-        MyFunc::StripBlanks(am).empty())
+        !MyFunc::HasVisibleCharacter(am))
         return;
     TJwwEntText& t = AppendEntity(EntText, EntTextN, kText);
     t.no = ano;
@@ -179,7 +181,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         ZeroVector(tx2, ty2))
         return;
     std::u16string text(m);
-    if (MyFunc::StripBlanks(m).empty()) {
+    if (!MyFunc::HasVisibleCharacter(m)) {
         const double length = RoundedLength(MyFunc::PointDistance(lx1, ly1, lx2, ly2));
         if (AnyNonFinite({length})) return;  // its square overflows a double
         text = MyFunc::FloatToText(length);
@@ -213,47 +215,33 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
     if (AnyNonFinite({ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4})) return;
-    if (Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-    if (Coincide(ax1, ay1, ax3, ay3)) return;
-    if (Coincide(ax1, ay1, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    if (Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-    if (Coincide(ax2, ay2, ax4, ay4)) return;
-    if (Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    const std::array<double, 4> x{ax1, ax2, ax3, ax4}, y{ay1, ay2, ay3, ay4};
+    const QuadCorners q = ReduceQuadrilateral(x, y);
+    if (q.count == 0) return;
+    if (q.count == 3) {
+        const auto [a, b, c] = q.index;
+        return A_Solid3(x[a], y[a], x[b], y[b], x[c], y[c]);
+    }
     appendSolid(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
 }
-
-namespace {
-template <class T>
-void fillCircular(T& e, std::int32_t color, double ax, double ay, double ar, double ah, double aka,
-                  double asa, double ada) {
-    e.Color = color;
-    e.cx = ax;
-    e.cy = ay;
-    e.cr = ar;
-    e.he = ah;
-    e.ka = aka;
-    e.sa = asa;
-    e.da = ada;
-}
-}  // namespace
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, std::int32_t acod) {
     if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada}) || NoRadius(ar) || ZeroFactor(ah) ||
-        !(acod == 100 || acod == 5 || acod == 0 || acod == -1))
+        !CircularSolidCode(kSolidC, acod))
         return;
     TJwwEntSldC& e = AppendEntity(EntSldC, EntSldCN, kSolidC);
-    fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+    FillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.fl = acod;
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, std::int32_t acod) {
     if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada}) || NoRadius(ar) || ZeroFactor(ah) ||
-        !(acod == 100 || acod == 0))
+        !CircularSolidCode(kSolidE, acod))
         return;
     TJwwEntSldC& e = AppendEntity(EntSldE, EntSldEN, kSolidE);
-    fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+    FillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.fl = acod;
 }
 
@@ -261,7 +249,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
                        double ada, double ari) {
     if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada, ari}) || RingDegenerate(ar, ah, ari)) return;
     TJwwEntSldD& e = AppendEntity(EntSldO, EntSldON, kSolidO);
-    fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+    FillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.ri = ari;
 }
 
@@ -269,7 +257,7 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
                        double ada, double ari) {
     if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada, ari}) || RingDegenerate(ar, ah, ari)) return;
     TJwwEntSldD& e = AppendEntity(EntSldG, EntSldGN, kSolidG);
-    fillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+    FillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.ri = ari;
 }
 

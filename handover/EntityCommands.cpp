@@ -1,8 +1,10 @@
 // Entity commands: one reply line per entity (three for a dimension, a bracketed group for a
 // polyline). Entities the host cannot draw are left out, and so is every entity with a value
 // that is not finite: no reply line carries an infinity or a NaN.
+#include "Drawable.h"
 #include "JwwGaibu.h"
 #include "ReplyLine.h"
+#include "util/CharacterClasses.h"
 #include "util/MyFunc.h"
 #include "util/Tolerance.h"
 
@@ -18,10 +20,6 @@ std::u16string_view textKey(std::int32_t no) {
     static constexpr std::u16string_view kKeys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
                                                     u"cp", u"ct", u"ck", u"cz", u"c2"};
     return no >= 0 && no <= 9 ? kKeys[no] : kKeys[0];
-}
-
-bool hasVisibleCharacter(std::u16string_view m) {
-    return !MyFunc::StripBlanks(m).empty();
 }
 
 }  // namespace
@@ -114,7 +112,8 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 // (x2, y2) is the text's direction vector; the text follows a double quote, blanks and all.
 void TJGdata::S_Text(std::int32_t no, double x1, double y1, double x2, double y2,
                      std::u16string_view m) {
-    if (AnyNonFinite({x1, y1, x2, y2}) || ZeroVector(x2, y2) || !hasVisibleCharacter(m)) return;
+    if (AnyNonFinite({x1, y1, x2, y2}) || ZeroVector(x2, y2) || !MyFunc::HasVisibleCharacter(m))
+        return;
     line_.assign(textKey(no));
     for (double v : {x1, y1, x2, y2})
         real(line_, v);
@@ -130,7 +129,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     if (AnyNonFinite({lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2}) || Coincide(lx1, ly1, lx2, ly2) ||
         ZeroVector(tx2, ty2))
         return;
-    const bool given = hasVisibleCharacter(m);
+    const bool given = MyFunc::HasVisibleCharacter(m);
     const double length = given ? 0 : RoundedLength(MyFunc::PointDistance(lx1, ly1, lx2, ly2));
     if (AnyNonFinite({length})) return;
     SendMem(u"msg");
@@ -170,30 +169,23 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
     if (AnyNonFinite({x1, y1, x2, y2, x3, y3, x4, y4})) return;
-    if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-    if (Coincide(x3, y3, x1, y1)) return;
-    if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-    if (Coincide(x4, y4, x2, y2)) return;
-    if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+    const std::array<double, 4> x{x1, x2, x3, x4}, y{y1, y2, y3, y4};
+    const QuadCorners q = ReduceQuadrilateral(x, y);
+    if (q.count == 0) return;
+    if (q.count == 3) {
+        const auto [a, b, c] = q.index;
+        return S_Solid3(x[a], y[a], x[b], y[b], x[c], y[c]);
+    }
     line_.assign(u"sl");
     for (double v : {x1, y1, x2, y2, x3, y3, x4, y4})
         real(line_, v);
     SendMem(line_);
 }
 
-namespace {
-bool codeIn(std::int32_t cod, std::initializer_list<std::int32_t> allowed) {
-    for (std::int32_t a : allowed)
-        if (cod == a) return true;
-    return false;
-}
-}  // namespace
-
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        std::int32_t cod) {
     if (AnyNonFinite({x, y, r, h, ka, sa, da}) || NoRadius(r) || ZeroFactor(h) ||
-        !codeIn(cod, {-1, 0, 5, 100}))
+        !CircularSolidCode(kSolidC, cod))
         return;
     line_.assign(u"sc");
     for (double v : {x, y, r, h, ka, sa, da})
@@ -205,7 +197,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        std::int32_t cod) {
     if (AnyNonFinite({x, y, r, h, ka, sa, da}) || NoRadius(r) || ZeroFactor(h) ||
-        !codeIn(cod, {0, 100}))
+        !CircularSolidCode(kSolidE, cod))
         return;
     line_.assign(u"se");
     for (double v : {x, y, r, h, ka, sa, da})

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "CharacterClasses.h"
 #include "MakeText.h"
 #include "MyFunc.h"
 
@@ -46,7 +47,7 @@ std::u16string StripBlanks(std::u16string_view s) {
         std::u16string out;
         out.reserve(s.size());
         for (const char16_t c : s) {
-            if (c > u' ' && c != u'\u3000') out.push_back(c);
+            if (!IsBlank(c)) out.push_back(c);
         }
         return out;
     } catch (...) {

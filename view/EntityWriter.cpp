@@ -1,6 +1,7 @@
 // Each entity kind: its extent, then its element. Marks and block insertions are in Markers.cpp.
 #include "EntityWriter.h"
 
+#include "util/CharacterClasses.h"
 #include "util/Tolerance.h"
 
 namespace JwwView::detail {
@@ -105,7 +106,7 @@ std::u16string FamilyOf(std::u16string_view fo) {
         if (c >= 0x20 && c != u'\'' && c != u'"' && c != u'\\' && c != u';' && c != u'<' &&
             c != u'>')
             name += c;
-    if (HasVisible(name)) family = u"'" + name + u"', ";
+    if (MyFunc::HasVisibleCharacter(name)) family = u"'" + name + u"', ";
     for (const char* p = kFontFallback; *p; ++p)
         family += static_cast<char16_t>(*p);
     return family;

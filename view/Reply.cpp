@@ -22,10 +22,6 @@ bool FirstFieldIs(std::u16string_view s, std::u16string_view key) {
            (s.size() == key.size() || s[key.size()] == u' ' || s[key.size()] == u'\t');
 }
 
-char16_t HexDigit(std::int32_t v) {
-    return u"0123456789ABCDEF"[v >= 0 && v <= 15 ? v : 0];
-}
-
 }  // namespace
 
 ReplyLines SplitReply(std::span<const std::u16string> lines) {
@@ -62,19 +58,30 @@ std::vector<std::u16string> ReplyPreamble(const JwwGaibu::TJGdata& g) {
         }
         lines.push_back(std::move(line));
     }
-    lines.push_back(std::u16string(u"lg") + HexDigit(g.CurLGrp));
-    lines.push_back(std::u16string(u"ly") + HexDigit(g.CurLay));
-    lines.push_back(u"lc" + IntToText(g.CurCol));
-    lines.push_back(u"lt" + IntToText(g.CurLtp));
-    if (g.WidF) lines.push_back(u"lw" + IntToText(g.CurWid));
-    if (g.CurMjs == 0) {
-        lines.push_back(u"cn0 " + FloatToText(g.CurMjsW) + u" " + FloatToText(g.CurMjsH) + u" " +
-                        FloatToText(g.CurMjsD) + u" " + IntToText(g.CurMjsC));
-    } else {
-        lines.push_back(u"cn" + IntToText(g.CurMjs));
-    }
-    // After the double quote the whole rest of the line is the name, blanks included.
-    if (!g.CurFont.empty()) lines.push_back(u"cn\"$" + g.CurFont);
+    // The host's current attributes as the layer's own attribute commands write them.
+    JwwGaibu::TJGdata attributes;
+    attributes.CurLGrp = g.CurLGrp;
+    attributes.CurLay = g.CurLay;
+    attributes.CurCol = g.CurCol;
+    attributes.CurLtp = g.CurLtp;
+    attributes.CurWid = g.CurWid;
+    attributes.WidF = g.WidF;
+    attributes.CurMjs = g.CurMjs;
+    attributes.CurMjsW = g.CurMjsW;
+    attributes.CurMjsH = g.CurMjsH;
+    attributes.CurMjsD = g.CurMjsD;
+    attributes.CurMjsC = g.CurMjsC;
+    attributes.CurFont = g.CurFont;
+    attributes.S_Init();
+    attributes.S_LGrp(g.CurLGrp);
+    attributes.S_Lay(g.CurLay);
+    attributes.S_Col(g.CurCol, 0);
+    attributes.S_Ltp(g.CurLtp, 0);
+    attributes.S_Wid(g.CurWid);
+    attributes.S_Mjs(g.CurMjs, g.CurMjsW, g.CurMjsH, g.CurMjsD, g.CurMjsC, 0);
+    if (!g.CurFont.empty()) attributes.S_Font(g.CurFont);
+    for (const std::u16string& line : attributes.ReplyLines())
+        lines.push_back(line);
     return lines;
 }
 

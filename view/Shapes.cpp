@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/CharacterClasses.h"
 #include "util/Tolerance.h"
 
 namespace JwwView::detail {
@@ -112,15 +113,9 @@ bool MarkShown(const TJwwEntMark& e) {
     return Fine(e.px, e.py, e.bai, e.ang);
 }
 
-bool HasVisible(std::u16string_view s) {
-    for (char16_t c : s)
-        if (c > 0x20 && c != 0x3000) return true;
-    return false;
-}
-
 std::optional<TextFrame> TextShape(const TJwwEntText& t) {
     if (!Fine(t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md) || tol::ZeroVector(t.x2, t.y2) ||
-        !HasVisible(t.st))
+        !MyFunc::HasVisibleCharacter(t.st))
         return std::nullopt;
     TextFrame f{1, 0, 0, t.mw, t.mh, t.md, false};
     if (!(t.y2 == 0 && t.x2 > 0)) {  // the direction of most texts needs no computing

@@ -75,9 +75,6 @@ std::optional<Ellipse> ArcShape(const JwwGaibu::TJwwEntArc& e);
 bool PlaceShown(double x, double y);
 bool MarkShown(const JwwGaibu::TJwwEntMark& e);
 
-// A character other than blanks, ideographic spaces and control characters.
-bool HasVisible(std::u16string_view s);
-
 // A text: its direction and the size of a full-width character (signed: a negative width runs
 // the text backwards mirrored, a negative height hangs it mirrored under its base line). Sized on
 // the screen (kFallbackTextPx pixels, square characters, no spacing) when both sizes are zero;

@@ -310,14 +310,7 @@ void Applier::textOrDimension(const Record& r, const double* v, Text text) {
 void Applier::solid(const Record& r, const double* v) {
     TJGdata& g = g_;
     auto circular = [&](auto& e) {
-        e.Color = g.w_SlCol;
-        e.cx = v[0];
-        e.cy = v[1];
-        e.cr = v[2];
-        e.he = v[3];
-        e.ka = v[4];
-        e.sa = v[5];
-        e.da = v[6];
+        FillCircular(e, g.w_SlCol, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
     };
     switch (r.row) {
         case Row::kSolid2:
