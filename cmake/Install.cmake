@@ -26,7 +26,7 @@ install(TARGETS jwwgaibu jww_handover jww_util jww_platform jww_view
         INCLUDES DESTINATION ${JWW_INCLUDE_DIR})
 # The public headers, each installed under its folder; the API reference is made of exactly these.
 set(JWW_INSTALLED_HEADERS
-    handover/JwwGaibu.h
+    handover/JwwGaibu.h handover/JwwEntities.h
     util/MyFunc.h
     view/SvgDrawing.h
     platform/TextFile.h platform/FileSystem.h platform/Locale.h platform/Keyboard.h

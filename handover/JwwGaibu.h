@@ -20,224 +20,10 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
-struct TextLoadResult;
-}  // namespace platform
+#include "JwwEntities.h"
 
 /// The hand-over layer: the entity records and class TJGdata.
 namespace JwwGaibu {
-
-// ---- Entity records ----------------------------------------------------------------------------
-
-/// Common attributes of every entity, as the reader stores them and the write-back sends them.
-struct TJwwEntAttr {
-    std::int32_t IPNo = 0;  ///< indicated point with which the entity was picked ("hhp"); 0 none
-    std::int32_t LGrp = 0;  ///< layer group 0..15
-    std::int32_t Lay = 0;   ///< layer 0..15 within the group
-    /// Colour number: the line colour (10: the solid's RGB colour in its `Color`); for points and
-    /// marks the point colour, for texts the text colour.
-    std::int32_t Col = 0;
-    std::int32_t Ltp = 0;   ///< line type number
-    std::int32_t Wid = 0;   ///< line width, 0..30000
-    std::int32_t Attr = 0;  ///< attribute bits 1, 2, 4, 8, 16 (records "z1" to "z5")
-};
-
-/// Line segment from (x1, y1) to (x2, y2).
-struct TJwwEntLine {
-    TJwwEntAttr att;         ///< attributes
-    std::int32_t CrvNo = 0;  ///< number of its polyline ("pl" records counted from 1); 0 for none
-    double x1 = 0;           ///< start x
-    double y1 = 0;           ///< start y
-    double x2 = 0;           ///< end x
-    double y2 = 0;           ///< end y
-};
-
-/// Circle: centre (cx, cy) and radius cr.
-struct TJwwEntCircle {
-    TJwwEntAttr att;  ///< attributes
-    double cx = 0;    ///< centre x
-    double cy = 0;    ///< centre y
-    double cr = 0;    ///< radius
-};
-
-/// Arc of a circle or ellipse, the values of the host's "ci" record with seven values.
-struct TJwwEntArc {
-    TJwwEntAttr att;  ///< attributes
-    double cx = 0;    ///< centre x
-    double cy = 0;    ///< centre y
-    double cr = 0;    ///< radius
-    double sa = 0;    ///< start angle, unconverted
-    double ea = 0;    ///< end angle, unconverted
-    double he = 0;    ///< flattening ratio; a reply leaves out 0
-    double ka = 0;    ///< tilt angle, unconverted
-};
-
-/// Text. Its kind, size and colour come from the text-kind table or from text kind 0.
-struct TJwwEntText {
-    TJwwEntAttr att;  ///< attributes; att.Col is the text colour
-    /// Code of the record key: 0 "ch", 1 "cv", 2 "cs", 3 "cr", 4 "co", 5 "cp", 6 "ct", 7 "ck",
-    /// 8 "cz", 9 "c2" (S_Text writes the same key back).
-    std::int32_t no = 0;
-    std::int32_t cc = 0;  ///< the text digit 0..8 in force ("cc" record)
-    std::int32_t cn = 0;  ///< text kind: 1..10 an entry of Mojisyu, 0 a kind with its own size
-    double mw = 0;        ///< character width
-    double mh = 0;        ///< character height
-    double md = 0;        ///< character spacing
-    double x1 = 0;        ///< x of the text's start point
-    double y1 = 0;        ///< y of the text's start point
-    /// x of the text's direction: (x2, y2) is a vector, not a second point; a reply leaves out
-    /// a text whose vector is within 1e-10 of zero.
-    double x2 = 0;
-    double y2 = 0;      ///< y of the text's direction vector
-    std::u16string fo;  ///< font name ("cn$" record)
-    std::u16string st;  ///< the text itself, blanks included
-};
-
-/// Point at (px, py).
-struct TJwwEntPnt {
-    TJwwEntAttr att;  ///< attributes; att.Col is the point colour
-    double px = 0;    ///< x
-    double py = 0;    ///< y
-};
-
-/// Mark (a point drawn as a symbol), the values of the host's "pt" record with five values.
-struct TJwwEntMark {
-    TJwwEntAttr att;       ///< attributes; att.Col is the point colour
-    double px = 0;         ///< x
-    double py = 0;         ///< y
-    double bai = 0;        ///< size factor; a reply writes 1 for a factor within 1e-10 of 0
-    double ang = 0;        ///< angle, unconverted
-    std::int32_t cod = 0;  ///< symbol code −7..11; a reply writes −3 for any other
-};
-
-/// Dimension: its measuring line and its text ("msg", a line segment, "cs").
-struct TJwwEntDim {
-    TJwwEntAttr att;  ///< attributes of the dimension (layer group, layer, attribute bits)
-    TJwwEntLine lin;  ///< measuring line, with the attributes it was read with; CrvNo 0
-    TJwwEntText txt;  ///< its text, always with no 2 (key "cs")
-};
-
-/// Block insertion: insertion point and block name. The reply has no command for it.
-struct TJwwEntBlk {
-    TJwwEntAttr att;     ///< attributes
-    double px = 0;       ///< insertion x
-    double py = 0;       ///< insertion y
-    std::u16string nam;  ///< block name
-};
-
-/// Solid given by two points.
-struct TJwwEntSld2 {
-    TJwwEntAttr att;         ///< attributes; att.Col 10 means the RGB colour `Color`
-    std::int32_t Color = 0;  ///< solid colour, RGB value red + 256 × green + 65536 × blue
-    double x1 = 0;           ///< first point x
-    double y1 = 0;           ///< first point y
-    double x2 = 0;           ///< second point x
-    double y2 = 0;           ///< second point y
-};
-
-/// Solid given by three points.
-struct TJwwEntSld3 {
-    TJwwEntAttr att;         ///< attributes; att.Col 10 means the RGB colour `Color`
-    std::int32_t Color = 0;  ///< solid colour, RGB value red + 256 × green + 65536 × blue
-    double x1 = 0;           ///< first point x
-    double y1 = 0;           ///< first point y
-    double x2 = 0;           ///< second point x
-    double y2 = 0;           ///< second point y
-    double x3 = 0;           ///< third point x
-    double y3 = 0;           ///< third point y
-};
-
-/// Solid given by four points, in their order around the quadrilateral.
-struct TJwwEntSld4 {
-    TJwwEntAttr att;         ///< attributes; att.Col 10 means the RGB colour `Color`
-    std::int32_t Color = 0;  ///< solid colour, RGB value red + 256 × green + 65536 × blue
-    double x1 = 0;           ///< first point x
-    double y1 = 0;           ///< first point y
-    double x2 = 0;           ///< second point x
-    double y2 = 0;           ///< second point y
-    double x3 = 0;           ///< third point x
-    double y3 = 0;           ///< third point y
-    double x4 = 0;           ///< fourth point x
-    double y4 = 0;           ///< fourth point y
-};
-
-/// Circular solid whose last value is an integer code (records "sc" and "se").
-struct TJwwEntSldC {
-    TJwwEntAttr att;         ///< attributes; att.Col 10 means the RGB colour `Color`
-    std::int32_t Color = 0;  ///< solid colour, RGB value red + 256 × green + 65536 × blue
-    double cx = 0;           ///< centre x
-    double cy = 0;           ///< centre y
-    double cr = 0;           ///< radius
-    double he = 0;           ///< flattening ratio; a reply leaves out 0
-    double ka = 0;           ///< tilt angle, unconverted
-    double sa = 0;           ///< start angle, unconverted
-    double da = 0;           ///< second angle of the record, unconverted
-    /// Code: "sc" takes −1, 0, 5 or 100, "se" 0 or 100; a reply leaves out any other.
-    std::int32_t fl = 0;
-};
-
-/// Circular solid whose last value is an inner radius (records "so" and "sg").
-struct TJwwEntSldD {
-    TJwwEntAttr att;         ///< attributes; att.Col 10 means the RGB colour `Color`
-    std::int32_t Color = 0;  ///< solid colour, RGB value red + 256 × green + 65536 × blue
-    double cx = 0;           ///< centre x
-    double cy = 0;           ///< centre y
-    double cr = 0;           ///< outer radius
-    double he = 0;           ///< flattening ratio; a reply leaves out 0
-    double ka = 0;           ///< tilt angle, unconverted
-    double sa = 0;           ///< start angle, unconverted
-    double da = 0;           ///< second angle of the record, unconverted
-    double ri = 0;           ///< inner radius, above 1e-10 and below cr − 1e-10 in a reply
-};
-
-/// Indicated point, from an "hp" record.
-struct TJwwIndPoint {
-    bool flg = false;      ///< true when the host handed this point over
-    double x = 0;          ///< x
-    double y = 0;          ///< y
-    std::int32_t sta = 0;  ///< marker of its record: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch"
-};
-
-/// One entry of the entity order: which list, and where in it.
-struct TJwwEntNo {
-    std::int32_t yn = 0;  ///< kind code, an EntKind (1 line … 15 circular solid "sg")
-    std::int32_t no = 0;  ///< 0-based index of the entity in the list of that kind
-};
-
-/// One segment of the polyline being collected for the reply (S_PLineSet).
-struct TJwwPLine {
-    double x1 = 0;  ///< start x
-    double y1 = 0;  ///< start y
-    double x2 = 0;  ///< end x
-    double y2 = 0;  ///< end y
-};
-
-/// One entry of the text-kind table (records "hcw", "hch", "hcd", "hcc").
-struct MojisyuEntry {
-    double MjsW = 3.0;      ///< character width
-    double MjsH = 3.0;      ///< character height
-    double MjsD = 0.0;      ///< character spacing
-    std::int32_t MjsC = 2;  ///< colour number
-};
-
-/// Entity kind codes, as stored in TJwwEntNo::yn.
-enum EntKind : std::int32_t {
-    kLine = 1,     ///< line segment, in EntLine
-    kCircle = 2,   ///< circle, in EntCirc
-    kArc = 3,      ///< arc, in EntArc
-    kText = 4,     ///< text, in EntText
-    kPoint = 5,    ///< point, in EntPnt
-    kMark = 6,     ///< mark, in EntMark
-    kDim = 7,      ///< dimension, in EntDim
-    kBlock = 8,    ///< block insertion, in EntBlk
-    kSolid2 = 9,   ///< solid of two points, in EntSld2
-    kSolid3 = 10,  ///< solid of three points, in EntSld3
-    kSolid4 = 11,  ///< solid of four points, in EntSld4
-    kSolidC = 12,  ///< circular solid "sc", in EntSldC
-    kSolidE = 13,  ///< circular solid "se", in EntSldE
-    kSolidO = 14,  ///< circular solid "so", in EntSldO
-    kSolidG = 15,  ///< circular solid "sg", in EntSldG
-};
 
 /// The default font name: "<", full-width M and S, a blank, "ゴシック", ">".
 inline constexpr std::u16string_view kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
@@ -287,84 +73,89 @@ std::span<const T> UpToCount(const std::vector<T>& list, std::int32_t count) {
 /// commands, then SaveTempFile. One thread uses it; no method throws or shows anything.
 class TJGdata {
   private:
+    // Every field below gets its initial value from DataInit (which the constructor runs), the one
+    // place that gives them; RGB alone is left to its initialiser.
+
     // Working attribute state: while reading, the attributes for the next entity and first-seen
     // flags; after S_Init, the attributes last written into the reply and their force flags.
-    bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
-         w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
-    std::int32_t w_IPNo = 0;
-    std::int32_t w_LGrp = 0, w_Lay = 0;
-    std::int32_t w_Col = 1;
-    std::int32_t w_Ltp = 1;
-    std::int32_t w_Wid = 0;
-    std::int32_t w_Mjs = 1;
-    double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-    std::int32_t w_MjsC = 1;
-    std::int32_t w_Mbs = 0;
-    std::u16string w_Font{kDefaultFont};
-    std::int32_t w_Attr = 0;
-    std::int32_t w_CrvNo = 0;
-    bool w_CrvFl = false;
-    bool w_DimFl = false;
-    std::int32_t w_PtCol = 1;
-    std::int32_t w_SlCol = 0;
+    bool w_FlgLGrp, w_FlgLay, w_FlgCol, w_FlgLtp, w_FlgWid, w_FlgMjs, w_FlgMbs, w_FlgFont,
+        w_FlgPCol, w_FlgSCol;
+    std::int32_t w_IPNo;
+    std::int32_t w_LGrp, w_Lay;
+    std::int32_t w_Col;
+    std::int32_t w_Ltp;
+    std::int32_t w_Wid;
+    std::int32_t w_Mjs;
+    double w_MjsW, w_MjsH, w_MjsD;
+    std::int32_t w_MjsC;
+    std::int32_t w_Mbs;
+    std::u16string w_Font;
+    std::int32_t w_Attr;
+    std::int32_t w_CrvNo;
+    bool w_CrvFl;
+    bool w_DimFl;
+    std::int32_t w_PtCol;
+    std::int32_t w_SlCol;
 
   public:
     // Drawing settings.
     /// True when the hand-over file was read as UTF-8 (it began with EF BB BF); the reply is
     /// then written as UTF-8 with that mark, else in the ANSI code page.
-    bool MojiCode = false;
-    double Jikukaku = 0.0;     ///< value of the "hk" record
+    bool MojiCode;
+    double Jikukaku;           ///< value of the "hk" record
     std::u16string ZumenFile;  ///< drawing file name, from "file=" (blanks kept)
     /// Scale of each layer group 0..15 ("hs"), 1.0 until the file gives one; nothing in the
     /// layer applies it: coordinates stay as the host wrote them.
     std::array<double, 16> LGrpScale;
-    double ZumenXsize = 1189.0;  ///< drawing width ("hzs"), 1189 until the file gives one
-    double ZumenYsize = 841.0;   ///< drawing height ("hzs"), 841 until the file gives one
+    double ZumenXsize;  ///< drawing width ("hzs"), 1189 until the file gives one
+    double ZumenYsize;  ///< drawing height ("hzs"), 841 until the file gives one
     /// Text-kind table: entries 1..10 for text kinds 1..10 ("hcw", "hch", "hcd", "hcc"); entry 0
     /// is unused. Each entry starts as 3.0 wide, 3.0 high, spacing 0, colour 2.
     std::array<MojisyuEntry, 11> Mojisyu;
     /// Colour table ("hrgb"): entries 1..356 in file order; entry 0 unused; 0 where not given.
     std::array<std::int32_t, 357> RGB{};
-    bool Zusun = false;   ///< set by "bz"; S_EntAll and S_EntAllp then write "bz" first
-    double AreaX1 = 0.0;  ///< area corner x1 ("hn"), written back by S_Area
-    double AreaY1 = 0.0;  ///< area corner y1 ("hn")
-    double AreaX2 = 0.0;  ///< area corner x2 ("hn")
-    double AreaY2 = 0.0;  ///< area corner y2 ("hn")
+    bool Zusun;     ///< set by "bz"; S_EntAll and S_EntAllp then write "bz" first
+    double AreaX1;  ///< area corner x1 ("hn"), written back by S_Area
+    double AreaY1;  ///< area corner y1 ("hn")
+    double AreaX2;  ///< area corner x2 ("hn")
+    double AreaY2;  ///< area corner y2 ("hn")
 
-    // The host's current attributes: the first attribute record of each kind in the file.
-    std::int32_t CurLGrp = 0;  ///< current layer group 0..15: the first "lg" record
-    std::int32_t CurLay = 0;   ///< current layer 0..15: the first "ly" record
-    std::int32_t CurCol = 1;   ///< current line colour: the first "lc" record
-    std::int32_t CurLtp = 1;   ///< current line type: the first "lt" record
-    std::int32_t CurWid = 0;   ///< current line width: the first "lw" record (see WidF)
-    std::int32_t CurMjs = 1;   ///< current text kind 0..10: the first "cn" record
-    double CurMjsW = 2.0;      ///< width of text kind 0, when the first "cn" record is kind 0
-    double CurMjsH = 2.0;      ///< height of text kind 0, likewise
-    double CurMjsD = 0.0;      ///< character spacing of text kind 0, likewise
-    std::int32_t CurMjsC = 1;  ///< colour of text kind 0, likewise
-    std::u16string CurFont;    ///< current font: the first "cn$" record with a name; empty if none
+    // The host's current attributes: the first attribute record of each kind in the file. Until
+    // the file gives one: layer group 0, layer 0, colour 1, line type 1, width 0, text kind 1
+    // (with the kind-0 values 2, 2, 0 and colour 1) and no font.
+    std::int32_t CurLGrp;    ///< current layer group 0..15: the first "lg" record
+    std::int32_t CurLay;     ///< current layer 0..15: the first "ly" record
+    std::int32_t CurCol;     ///< current line colour: the first "lc" record
+    std::int32_t CurLtp;     ///< current line type: the first "lt" record
+    std::int32_t CurWid;     ///< current line width: the first "lw" record (see WidF)
+    std::int32_t CurMjs;     ///< current text kind 0..10: the first "cn" record
+    double CurMjsW;          ///< width of text kind 0, when the first "cn" record is kind 0
+    double CurMjsH;          ///< height of text kind 0, likewise
+    double CurMjsD;          ///< character spacing of text kind 0, likewise
+    std::int32_t CurMjsC;    ///< colour of text kind 0, likewise
+    std::u16string CurFont;  ///< current font: the first "cn$" record with a name; empty if none
 
     // Indicated points 1..99 (entry 0 unused), layer tables and the entity store.
     /// Indicated points by number: IPoints[k] is point k, 1..99, valid where its flg is true;
     /// entry 0 is never used. Iterate over 1..99 and test flg.
     std::vector<TJwwIndPoint> IPoints;
     /// Number of "hp" records accepted; a point given twice counts twice, so this is no index.
-    std::int32_t IPointN = 0;
+    std::int32_t IPointN;
     /// True once the file held an "lw" record. Without it S_Wid writes nothing, whatever its
     /// argument, and replies carry no width.
-    bool WidF = false;
+    bool WidF;
     std::vector<std::int32_t> LGrpStat;    ///< state of each layer group 0..15 ("lg" field 1)
     std::vector<std::u16string> LGrpName;  ///< name of each layer group 0..15 ("lgn")
     /// State of each layer ("ly" field 1), index layer group × 16 + layer.
     std::vector<std::int32_t> LayStat;
     std::vector<std::u16string> LayName;  ///< name of each layer ("lyn"), index as LayStat
-    std::int32_t EntN = 0;                ///< number of entries of EntNo in use
+    std::int32_t EntN;                    ///< number of entries of EntNo in use
     /// Entity order: one entry per stored entity, in the order read and appended. Longer than
     /// EntN; iterate with EntityOrder().
     std::vector<TJwwEntNo> EntNo;
     /// The entity order up to EntN: the way to walk every stored entity in order.
     std::span<const TJwwEntNo> EntityOrder() const { return UpToCount(EntNo, EntN); }
-    std::int32_t EntLineN = 0;  ///< number of line segments stored
+    std::int32_t EntLineN;  ///< number of line segments stored
     /// Line segments. The vector grows 1000 entries at a time, so it is longer than EntLineN:
     /// iterate with Lines(). The same holds for every list below and its count. A view lives
     /// until its list grows: copy it before appending to the same list (A_ appenders, reading).
@@ -375,85 +166,85 @@ class TJGdata {
     std::span<TJwwEntLine> Lines() { return UpToCount(EntLine, EntLineN); }
     /// Measuring line of the dimension being read; taken into the next dimension's lin.
     TJwwEntLine EntSunLine;
-    std::int32_t EntCircN = 0;           ///< number of circles stored
+    std::int32_t EntCircN;               ///< number of circles stored
     std::vector<TJwwEntCircle> EntCirc;  ///< circles; iterate with Circles()
     /// The circles up to EntCircN.
     std::span<const TJwwEntCircle> Circles() const { return UpToCount(EntCirc, EntCircN); }
     /// The circles up to EntCircN, to change in place.
     std::span<TJwwEntCircle> Circles() { return UpToCount(EntCirc, EntCircN); }
-    std::int32_t EntArcN = 0;        ///< number of arcs stored
+    std::int32_t EntArcN;            ///< number of arcs stored
     std::vector<TJwwEntArc> EntArc;  ///< arcs; iterate with Arcs()
     /// The arcs up to EntArcN.
     std::span<const TJwwEntArc> Arcs() const { return UpToCount(EntArc, EntArcN); }
     /// The arcs up to EntArcN, to change in place.
     std::span<TJwwEntArc> Arcs() { return UpToCount(EntArc, EntArcN); }
-    std::int32_t EntTextN = 0;         ///< number of texts stored
+    std::int32_t EntTextN;             ///< number of texts stored
     std::vector<TJwwEntText> EntText;  ///< texts; iterate with Texts()
     /// The texts up to EntTextN.
     std::span<const TJwwEntText> Texts() const { return UpToCount(EntText, EntTextN); }
     /// The texts up to EntTextN, to change in place.
     std::span<TJwwEntText> Texts() { return UpToCount(EntText, EntTextN); }
-    std::int32_t EntPntN = 0;        ///< number of points stored
+    std::int32_t EntPntN;            ///< number of points stored
     std::vector<TJwwEntPnt> EntPnt;  ///< points; iterate with Points()
     /// The points up to EntPntN.
     std::span<const TJwwEntPnt> Points() const { return UpToCount(EntPnt, EntPntN); }
     /// The points up to EntPntN, to change in place.
     std::span<TJwwEntPnt> Points() { return UpToCount(EntPnt, EntPntN); }
-    std::int32_t EntMarkN = 0;         ///< number of marks stored
+    std::int32_t EntMarkN;             ///< number of marks stored
     std::vector<TJwwEntMark> EntMark;  ///< marks; iterate with Marks()
     /// The marks up to EntMarkN.
     std::span<const TJwwEntMark> Marks() const { return UpToCount(EntMark, EntMarkN); }
     /// The marks up to EntMarkN, to change in place.
     std::span<TJwwEntMark> Marks() { return UpToCount(EntMark, EntMarkN); }
-    std::int32_t EntDimN = 0;        ///< number of dimensions stored
+    std::int32_t EntDimN;            ///< number of dimensions stored
     std::vector<TJwwEntDim> EntDim;  ///< dimensions; iterate with Dims()
     /// The dimensions up to EntDimN.
     std::span<const TJwwEntDim> Dims() const { return UpToCount(EntDim, EntDimN); }
     /// The dimensions up to EntDimN, to change in place.
     std::span<TJwwEntDim> Dims() { return UpToCount(EntDim, EntDimN); }
-    std::int32_t EntBlkN = 0;        ///< number of block insertions stored
+    std::int32_t EntBlkN;            ///< number of block insertions stored
     std::vector<TJwwEntBlk> EntBlk;  ///< block insertions; iterate with Blocks()
     /// The block insertions up to EntBlkN.
     std::span<const TJwwEntBlk> Blocks() const { return UpToCount(EntBlk, EntBlkN); }
     /// The block insertions up to EntBlkN, to change in place.
     std::span<TJwwEntBlk> Blocks() { return UpToCount(EntBlk, EntBlkN); }
-    std::int32_t EntSld2N = 0;         ///< number of two-point solids stored
+    std::int32_t EntSld2N;             ///< number of two-point solids stored
     std::vector<TJwwEntSld2> EntSld2;  ///< two-point solids; iterate with Solids2()
     /// The two-point solids up to EntSld2N.
     std::span<const TJwwEntSld2> Solids2() const { return UpToCount(EntSld2, EntSld2N); }
     /// The two-point solids up to EntSld2N, to change in place.
     std::span<TJwwEntSld2> Solids2() { return UpToCount(EntSld2, EntSld2N); }
-    std::int32_t EntSld3N = 0;         ///< number of three-point solids stored
+    std::int32_t EntSld3N;             ///< number of three-point solids stored
     std::vector<TJwwEntSld3> EntSld3;  ///< three-point solids; iterate with Solids3()
     /// The three-point solids up to EntSld3N.
     std::span<const TJwwEntSld3> Solids3() const { return UpToCount(EntSld3, EntSld3N); }
     /// The three-point solids up to EntSld3N, to change in place.
     std::span<TJwwEntSld3> Solids3() { return UpToCount(EntSld3, EntSld3N); }
-    std::int32_t EntSld4N = 0;         ///< number of four-point solids stored
+    std::int32_t EntSld4N;             ///< number of four-point solids stored
     std::vector<TJwwEntSld4> EntSld4;  ///< four-point solids; iterate with Solids4()
     /// The four-point solids up to EntSld4N.
     std::span<const TJwwEntSld4> Solids4() const { return UpToCount(EntSld4, EntSld4N); }
     /// The four-point solids up to EntSld4N, to change in place.
     std::span<TJwwEntSld4> Solids4() { return UpToCount(EntSld4, EntSld4N); }
-    std::int32_t EntSldCN = 0;         ///< number of circular solids "sc" stored
+    std::int32_t EntSldCN;             ///< number of circular solids "sc" stored
     std::vector<TJwwEntSldC> EntSldC;  ///< circular solids "sc"; iterate with SolidsC()
     /// The circular solids "sc" up to EntSldCN.
     std::span<const TJwwEntSldC> SolidsC() const { return UpToCount(EntSldC, EntSldCN); }
     /// The circular solids "sc" up to EntSldCN, to change in place.
     std::span<TJwwEntSldC> SolidsC() { return UpToCount(EntSldC, EntSldCN); }
-    std::int32_t EntSldEN = 0;         ///< number of circular solids "se" stored
+    std::int32_t EntSldEN;             ///< number of circular solids "se" stored
     std::vector<TJwwEntSldC> EntSldE;  ///< circular solids "se"; iterate with SolidsE()
     /// The circular solids "se" up to EntSldEN.
     std::span<const TJwwEntSldC> SolidsE() const { return UpToCount(EntSldE, EntSldEN); }
     /// The circular solids "se" up to EntSldEN, to change in place.
     std::span<TJwwEntSldC> SolidsE() { return UpToCount(EntSldE, EntSldEN); }
-    std::int32_t EntSldON = 0;         ///< number of circular solids "so" stored
+    std::int32_t EntSldON;             ///< number of circular solids "so" stored
     std::vector<TJwwEntSldD> EntSldO;  ///< circular solids "so"; iterate with SolidsO()
     /// The circular solids "so" up to EntSldON.
     std::span<const TJwwEntSldD> SolidsO() const { return UpToCount(EntSldO, EntSldON); }
     /// The circular solids "so" up to EntSldON, to change in place.
     std::span<TJwwEntSldD> SolidsO() { return UpToCount(EntSldO, EntSldON); }
-    std::int32_t EntSldGN = 0;         ///< number of circular solids "sg" stored
+    std::int32_t EntSldGN;             ///< number of circular solids "sg" stored
     std::vector<TJwwEntSldD> EntSldG;  ///< circular solids "sg"; iterate with SolidsG()
     /// The circular solids "sg" up to EntSldGN.
     std::span<const TJwwEntSldD> SolidsG() const { return UpToCount(EntSldG, EntSldGN); }
@@ -461,16 +252,16 @@ class TJGdata {
     std::span<TJwwEntSldD> SolidsG() { return UpToCount(EntSldG, EntSldGN); }
 
     // The reply, one line per entry, and the polyline being collected for it.
-    std::int32_t t_MemN = 0;  ///< number of reply lines
+    std::int32_t t_MemN;  ///< number of reply lines
     /// The reply's lines, without line ends; longer than t_MemN: read them with ReplyLines().
     std::vector<std::u16string> t_Mem;
     /// The reply's lines up to t_MemN, in the order written.
     std::span<const std::u16string> ReplyLines() const { return UpToCount(t_Mem, t_MemN); }
-    std::int32_t t_PLineN = 0;       ///< number of polyline segments collected by S_PLineSet
+    std::int32_t t_PLineN;           ///< number of polyline segments collected by S_PLineSet
     std::vector<TJwwPLine> t_PLine;  ///< the collected segments; exactly t_PLineN long
 
-    std::int32_t aCol = 0;   ///< RGB value of the colour last set by A_Col, A_PCol or A_Mjs
-    std::int32_t aSCol = 0;  ///< RGB value of the solid colour last set by A_SCol or A_SColRGB
+    std::int32_t aCol;   ///< RGB value of the colour last set by A_Col, A_PCol or A_Mjs
+    std::int32_t aSCol;  ///< RGB value of the solid colour last set by A_SCol or A_SColRGB
 
     // ---- State -----------------------------------------------------------------------------
     /// Runs DataInit: empty lists, every setting at its initial value.
@@ -865,7 +656,7 @@ class TJGdata {
     void giveAttributes(std::int32_t before, const TJwwEntAttr& at);
 
     reading::Applier* applier_ = nullptr;  // set while the reader applies records
-    TReadStatus readStatus_ = TReadStatus::NotRead;
+    TReadStatus readStatus_;
     std::u16string line_;  // the reply line being built
 };
 

@@ -25,7 +25,8 @@ endforeach()
 set(want
     LICENSE CHANGELOG.md README.txt
     bin/jwc-view.exe bin/jwc-try.exe bin/jwc-capture.exe
-    include/jwwgaibu/handover/JwwGaibu.h include/jwwgaibu/util/MyFunc.h
+    include/jwwgaibu/handover/JwwGaibu.h include/jwwgaibu/handover/JwwEntities.h
+    include/jwwgaibu/util/MyFunc.h
     include/jwwgaibu/view/SvgDrawing.h include/jwwgaibu/platform/FileSystem.h
     lib/libjww_handover.a lib/libjww_util.a lib/libjww_platform.a lib/libjww_view.a
     lib/cmake/JwwGaibu/JwwGaibuConfig.cmake lib/cmake/JwwGaibu/JwwGaibuConfigVersion.cmake
