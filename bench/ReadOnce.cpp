@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     }
     int repeat = 1;
     for (int i = 2; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--sjis")) platform::SetAnsiCodePageForTesting(932);
+        if (!std::strcmp(argv[i], "--sjis")) platform::SetAnsiCodePage(932);
         if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::atoi(argv[++i]);
     }
     const std::filesystem::path path = std::filesystem::absolute(argv[1]);

@@ -35,7 +35,7 @@ void OpenTempFile(benchmark::State& state, bool sjis) {
     const fs::path& path = DrawingFile(static_cast<int>(state.range(0)), sjis);
     const std::string name = path.string();
     const std::u16string fn(name.begin(), name.end());
-    platform::SetAnsiCodePageForTesting(sjis ? std::optional<platform::CodePage>(932)
+    platform::SetAnsiCodePage(sjis ? std::optional<platform::CodePage>(932)
                                              : std::nullopt);
     std::int32_t entities = 0;
     for (auto _ : state) {
@@ -46,7 +46,7 @@ void OpenTempFile(benchmark::State& state, bool sjis) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
     state.counters["entities"] = entities;
-    platform::SetAnsiCodePageForTesting(std::nullopt);
+    platform::SetAnsiCodePage(std::nullopt);
 }
 
 void BM_OpenTempFile_Utf8(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // How the reader and the appenders add an entity to its typed list.
 #pragma once
 
+#include "EntityLists.h"
 #include "Growth.h"
 #include "JwwGaibu.h"
 #include "reading/Applying.h"
@@ -10,10 +11,11 @@ namespace JwwGaibu {
 // The entity order first (with the index the entity will have), then the list grows by the
 // growth rule, with the reader's hints while it applies records, and the new element takes the
 // working attributes.
-template <class T>
-T& TJGdata::AppendEntity(std::vector<T>& list, std::int32_t& count, std::int32_t kind) {
-    AddEntNo(kind, count);
-    T& e = GrowByOne(list, count, reading::HintsOf(applier_));
+template <EntKind K>
+auto& TJGdata::AppendEntity() {
+    std::int32_t& count = CountOf<K>(*this);
+    AddEntNo(K, count);
+    auto& e = GrowByOne(ListOf<K>(*this), count, reading::HintsOf(applier_));
     GetCurAttr(e.att);
     return e;
 }

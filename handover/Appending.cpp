@@ -115,7 +115,7 @@ void TJGdata::A_Attr(std::int32_t att) {
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     if (AnyNonFinite({ax1, ay1, ax2, ay2}) || Coincide(ax1, ay1, ax2, ay2)) return;
-    TJwwEntLine& e = AppendEntity(EntLine, EntLineN, kLine);
+    TJwwEntLine& e = AppendEntity<kLine>();
     e.CrvNo = 0;
     e.x1 = ax1;
     e.y1 = ay1;
@@ -125,7 +125,7 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Ten(double ax, double ay) {
     if (AnyNonFinite({ax, ay})) return;
-    TJwwEntPnt& e = AppendEntity(EntPnt, EntPntN, kPoint);
+    TJwwEntPnt& e = AppendEntity<kPoint>();
     e.px = ax;
     e.py = ay;
     e.att.Col = w_PtCol;
@@ -133,7 +133,7 @@ void TJGdata::A_Ten(double ax, double ay) {
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, std::int32_t acod) {
     if (AnyNonFinite({ax, ay, abai, aang})) return;
-    TJwwEntMark& e = AppendEntity(EntMark, EntMarkN, kMark);
+    TJwwEntMark& e = AppendEntity<kMark>();
     e.px = ax;
     e.py = ay;
     e.bai = ZeroFactor(abai) ? 1.0 : abai;
@@ -144,7 +144,7 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, std::int32_
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
     if (AnyNonFinite({ax, ay, ar}) || NoRadius(ar)) return;
-    TJwwEntCircle& e = AppendEntity(EntCirc, EntCircN, kCircle);
+    TJwwEntCircle& e = AppendEntity<kCircle>();
     e.cx = ax;
     e.cy = ay;
     e.cr = ar;
@@ -154,7 +154,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
     if (AnyNonFinite({ax, ay, ar, asa, aea, ah, aka}) || NoRadius(ar)) return;
-    TJwwEntArc& e = AppendEntity(EntArc, EntArcN, kArc);
+    TJwwEntArc& e = AppendEntity<kArc>();
     e.cx = ax;
     e.cy = ay;
     e.cr = ar;
@@ -170,7 +170,7 @@ void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, doubl
     if (AnyNonFinite({ax1, ay1, ax2, ay2}) || ZeroVector(ax2, ay2) ||
         !MyFunc::HasVisibleCharacter(am))
         return;
-    TJwwEntText& t = AppendEntity(EntText, EntTextN, kText);
+    TJwwEntText& t = AppendEntity<kText>();
     t.no = ano;
     fillText(t, ax1, ay1, ax2, ay2, am);
 }
@@ -186,7 +186,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         if (AnyNonFinite({length})) return;  // its square overflows a double
         text = MyFunc::FloatToText(length);
     }
-    TJwwEntDim& d = AppendEntity(EntDim, EntDimN, kDim);
+    TJwwEntDim& d = AppendEntity<kDim>();
     GetCurAttr(d.lin.att);
     d.lin.CrvNo = 0;
     d.lin.x1 = lx1;
@@ -230,7 +230,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
     if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada}) || NoRadius(ar) || ZeroFactor(ah) ||
         !CircularSolidCode(kSolidC, acod))
         return;
-    TJwwEntSldC& e = AppendEntity(EntSldC, EntSldCN, kSolidC);
+    TJwwEntSldC& e = AppendEntity<kSolidC>();
     FillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.fl = acod;
 }
@@ -240,7 +240,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
     if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada}) || NoRadius(ar) || ZeroFactor(ah) ||
         !CircularSolidCode(kSolidE, acod))
         return;
-    TJwwEntSldC& e = AppendEntity(EntSldE, EntSldEN, kSolidE);
+    TJwwEntSldC& e = AppendEntity<kSolidE>();
     FillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.fl = acod;
 }
@@ -248,7 +248,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
     if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada, ari}) || RingDegenerate(ar, ah, ari)) return;
-    TJwwEntSldD& e = AppendEntity(EntSldO, EntSldON, kSolidO);
+    TJwwEntSldD& e = AppendEntity<kSolidO>();
     FillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.ri = ari;
 }
@@ -256,7 +256,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
     if (AnyNonFinite({ax, ay, ar, ah, aka, asa, ada, ari}) || RingDegenerate(ar, ah, ari)) return;
-    TJwwEntSldD& e = AppendEntity(EntSldG, EntSldGN, kSolidG);
+    TJwwEntSldD& e = AppendEntity<kSolidG>();
     FillCircular(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.ri = ari;
 }

@@ -1,13 +1,16 @@
 // The one list of the fifteen entity kinds: for each its kind code, its typed list and the list's
-// count. Whatever treats every list alike, or finds the entity of one entry of the entity order,
-// walks this list, so that a new kind is one line in forEachKind beside its record and its list
-// in JwwGaibu.h; a visitor that treats each kind in a way of its own (the write-back's senders)
-// does not compile until it knows the new one. Private to the hand-over layer and the programs
+// count. Whatever treats every list alike, finds the entity of one entry of the entity order, or
+// appends an entity of a kind, goes through this list. A new kind is one line in EntityKinds
+// beside its record, its code and its list in JwwGaibu.h; then every place that treats each kind
+// in a way of its own fails the build until it knows the new one (the reader's record table and
+// applier, the write-back's senders, the drawing's visitors), and the tests that read a file of
+// every kind fail until the reader reads it. Private to the hand-over layer and the programs
 // built with it; not installed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 #include <type_traits>
 
 #include "JwwGaibu.h"
@@ -19,27 +22,69 @@ namespace JwwGaibu {
 template <EntKind K>
 using Kind = std::integral_constant<EntKind, K>;
 
+// One kind: its code, and its list and count as members of TJGdata.
+template <EntKind K, auto List, auto Count>
+struct KindEntry {
+    static constexpr EntKind kind = K;
+    static constexpr auto list = List;
+    static constexpr auto count = Count;
+};
+
+// Every kind, in the order of the kind codes.
+using EntityKinds = std::tuple<KindEntry<kLine, &TJGdata::EntLine, &TJGdata::EntLineN>,
+                               KindEntry<kCircle, &TJGdata::EntCirc, &TJGdata::EntCircN>,
+                               KindEntry<kArc, &TJGdata::EntArc, &TJGdata::EntArcN>,
+                               KindEntry<kText, &TJGdata::EntText, &TJGdata::EntTextN>,
+                               KindEntry<kPoint, &TJGdata::EntPnt, &TJGdata::EntPntN>,
+                               KindEntry<kMark, &TJGdata::EntMark, &TJGdata::EntMarkN>,
+                               KindEntry<kDim, &TJGdata::EntDim, &TJGdata::EntDimN>,
+                               KindEntry<kBlock, &TJGdata::EntBlk, &TJGdata::EntBlkN>,
+                               KindEntry<kSolid2, &TJGdata::EntSld2, &TJGdata::EntSld2N>,
+                               KindEntry<kSolid3, &TJGdata::EntSld3, &TJGdata::EntSld3N>,
+                               KindEntry<kSolid4, &TJGdata::EntSld4, &TJGdata::EntSld4N>,
+                               KindEntry<kSolidC, &TJGdata::EntSldC, &TJGdata::EntSldCN>,
+                               KindEntry<kSolidE, &TJGdata::EntSldE, &TJGdata::EntSldEN>,
+                               KindEntry<kSolidO, &TJGdata::EntSldO, &TJGdata::EntSldON>,
+                               KindEntry<kSolidG, &TJGdata::EntSldG, &TJGdata::EntSldGN>>;
+
+inline constexpr std::size_t kKindCount = std::tuple_size_v<EntityKinds>;
+
+namespace detail {
+template <EntKind K, std::size_t... I>
+constexpr std::size_t IndexOfKind(std::index_sequence<I...>) {
+    std::size_t found = kKindCount;
+    ((std::tuple_element_t<I, EntityKinds>::kind == K ? found = I : found), ...);
+    return found;
+}
+}  // namespace detail
+
+// The entry of kind K in EntityKinds; a code the list does not hold does not compile.
+template <EntKind K>
+using EntryOf = std::tuple_element_t<detail::IndexOfKind<K>(std::make_index_sequence<kKindCount>{}),
+                                     EntityKinds>;
+
+// The typed list and the count of kind K in g (TJGdata or const TJGdata).
+template <EntKind K, class G>
+auto& ListOf(G& g) {
+    return g.*EntryOf<K>::list;
+}
+template <EntKind K, class G>
+auto& CountOf(G& g) {
+    return g.*EntryOf<K>::count;
+}
+
 // Calls f(kind, list, count) for every entity kind, in the order of the kind codes. G is TJGdata
 // or const TJGdata; list and count are references into it. f is taken by value, as the standard
 // algorithms take theirs: the values it captures are then its own, and the compiler keeps them
 // in registers across the fifteen calls instead of reading them again after each.
 template <class G, class F>
 void forEachKind(G& g, F f) {
-    f(Kind<kLine>{}, g.EntLine, g.EntLineN);
-    f(Kind<kCircle>{}, g.EntCirc, g.EntCircN);
-    f(Kind<kArc>{}, g.EntArc, g.EntArcN);
-    f(Kind<kText>{}, g.EntText, g.EntTextN);
-    f(Kind<kPoint>{}, g.EntPnt, g.EntPntN);
-    f(Kind<kMark>{}, g.EntMark, g.EntMarkN);
-    f(Kind<kDim>{}, g.EntDim, g.EntDimN);
-    f(Kind<kBlock>{}, g.EntBlk, g.EntBlkN);
-    f(Kind<kSolid2>{}, g.EntSld2, g.EntSld2N);
-    f(Kind<kSolid3>{}, g.EntSld3, g.EntSld3N);
-    f(Kind<kSolid4>{}, g.EntSld4, g.EntSld4N);
-    f(Kind<kSolidC>{}, g.EntSldC, g.EntSldCN);
-    f(Kind<kSolidE>{}, g.EntSldE, g.EntSldEN);
-    f(Kind<kSolidO>{}, g.EntSldO, g.EntSldON);
-    f(Kind<kSolidG>{}, g.EntSldG, g.EntSldGN);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (f(Kind<std::tuple_element_t<I, EntityKinds>::kind>{},
+           g.*std::tuple_element_t<I, EntityKinds>::list,
+           g.*std::tuple_element_t<I, EntityKinds>::count),
+         ...);
+    }(std::make_index_sequence<kKindCount>{});
 }
 
 // Calls f(list, count) for the entity order and then every typed list: all the lists that grow

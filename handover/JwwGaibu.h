@@ -579,12 +579,11 @@ class TJGdata {
     void resetAttributes();
     void AddEntNo(std::int32_t kind, std::int32_t index);
     void GetCurAttr(TJwwEntAttr& a);
-    // Adds an entity of `kind` to its list: entity order, growth, attributes from GetCurAttr.
-    template <class T>
-    T& AppendEntity(std::vector<T>& list, std::int32_t& count, std::int32_t kind);
+    // Adds an entity of kind K to its list: entity order, growth, attributes from GetCurAttr.
+    template <EntKind K>
+    auto& AppendEntity();
 
     // Reading.
-    void ParseTempLine(std::u16string_view s);
     friend class reading::Applier;  // the reader's stage that changes the state
     // Solids with the solid colour in force, for the reader and the appenders.
     void appendSolid(double x1, double y1, double x2, double y2);

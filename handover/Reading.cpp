@@ -226,18 +226,4 @@ TReadStatus TJGdata::ReadStatus() const {
     return readStatus_;
 }
 
-void TJGdata::ParseTempLine(std::u16string_view s) {
-    try {
-        // The room after the text that the splitting reads into, as a piece has.
-        std::string line(platform::utf8::EncodedLength(s) + reading::kTextRoom, '\0');
-        const std::size_t size = static_cast<std::size_t>(
-            platform::utf8::EncodeKeepingSurrogates(s, line.data()) - line.data());
-        Batch b;
-        reading::SplitLines(b, line.data(), size, 0);
-        reading::Applier(*this, nullptr).apply(b);
-    } catch (const std::bad_alloc&) {
-        // Out of memory: the line changes nothing more.
-    }
-}
-
 }  // namespace JwwGaibu

@@ -168,7 +168,7 @@ void TJGdata::fillTextFields(TJwwEntText& t, double x1, double y1, double x2, do
 // Solids of two, three and four corners with the solid colour in force, for the reader and the
 // appenders.
 void TJGdata::appendSolid(double x1, double y1, double x2, double y2) {
-    TJwwEntSld2& e = AppendEntity(EntSld2, EntSld2N, kSolid2);
+    TJwwEntSld2& e = AppendEntity<kSolid2>();
     e.Color = w_SlCol;
     e.x1 = x1;
     e.y1 = y1;
@@ -177,7 +177,7 @@ void TJGdata::appendSolid(double x1, double y1, double x2, double y2) {
 }
 
 void TJGdata::appendSolid(double x1, double y1, double x2, double y2, double x3, double y3) {
-    TJwwEntSld3& e = AppendEntity(EntSld3, EntSld3N, kSolid3);
+    TJwwEntSld3& e = AppendEntity<kSolid3>();
     e.Color = w_SlCol;
     e.x1 = x1;
     e.y1 = y1;
@@ -189,7 +189,7 @@ void TJGdata::appendSolid(double x1, double y1, double x2, double y2, double x3,
 
 void TJGdata::appendSolid(double x1, double y1, double x2, double y2, double x3, double y3,
                           double x4, double y4) {
-    TJwwEntSld4& e = AppendEntity(EntSld4, EntSld4N, kSolid4);
+    TJwwEntSld4& e = AppendEntity<kSolid4>();
     e.Color = w_SlCol;
     e.x1 = x1;
     e.y1 = y1;

@@ -59,10 +59,8 @@ std::ptrdiff_t readInputFileAt(InputFile* f, std::uint64_t offset, char* buffer,
 std::uint64_t inputFileSize(InputFile* f);  // the size when it was opened; 0 when unknown
 void closeInputFile(InputFile* f);
 
-// Memory: asks for large pages for the range, which is about to be written, and maps its pages
-// for writing in one request (hints).
+// Memory: asks for large pages for the range, which is about to be written (a hint).
 void adviseLargePages(void* p, std::size_t bytes);
-void prefaultForWriting(void* p, std::size_t bytes);
 // Processors this process may run on; 0 when the system does not say.
 unsigned usableProcessors();
 // Threads: startThread runs entry(arg) on a new thread with a stack of the given size and gives

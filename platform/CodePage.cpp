@@ -33,10 +33,6 @@ bool CodePageSupported(CodePage cp) {
     }
 }
 
-void SetAnsiCodePageForTesting(std::optional<CodePage> cp) {
-    SetAnsiCodePage(cp);
-}
-
 std::u16string DecodeCodePage(std::string_view bytes, CodePage cp) {
     cp = text::ResolveCodePage(cp);
     return cp == kUtf8CodePage ? utf8::DecodeLenient(bytes) : native::decode(bytes, cp);

@@ -11,10 +11,6 @@ void AdviseLargePages(void* p, std::size_t bytes) {
     if (p && bytes >= kLargePagesFrom) native::adviseLargePages(p, bytes);
 }
 
-void PrefaultForWriting(void* p, std::size_t bytes) {
-    if (p && bytes > 0) native::prefaultForWriting(p, bytes);
-}
-
 unsigned UsableProcessors() {
     unsigned n = native::usableProcessors();
     if (n == 0) n = std::thread::hardware_concurrency();

@@ -15,12 +15,6 @@ namespace platform {
 inline constexpr std::size_t kLargePagesFrom = std::size_t{4} << 20;
 void AdviseLargePages(void* p, std::size_t bytes);
 
-// Asks the system to map, in one request, the pages that lie wholly inside [p, p + bytes) and are
-// about to be written, as the first writes would, but without writing: a thread of its own can so
-// take the page faults (and the zeroing of fresh pages) off the thread that writes them. The
-// contents stay as they are. A hint only: it does nothing where the system has no such request.
-void PrefaultForWriting(void* p, std::size_t bytes);
-
 // The number of processors that this process may run on (those of its affinity mask, where the
 // system has one); at least 1.
 unsigned UsableProcessors();
@@ -39,7 +33,6 @@ class SmallThread {
     SmallThread(const SmallThread&) = delete;
     SmallThread& operator=(const SmallThread&) = delete;
     void join();
-    bool joinable() const { return handle_ != nullptr; }
 
   private:
     std::unique_ptr<std::function<void()>> work_;

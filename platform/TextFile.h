@@ -35,9 +35,6 @@ void SetAnsiCodePage(std::optional<CodePage> cp);
 /// True when this system reads and writes text of the code page `cp` (a number from 1 to 65535;
 /// 65001 is UTF-8), as SetAnsiCodePage needs it to.
 bool CodePageSupported(CodePage cp);
-/// The same as SetAnsiCodePage, for tests (932 for Shift_JIS on any machine); nullopt restores
-/// the real one.
-void SetAnsiCodePageForTesting(std::optional<CodePage> cp);
 
 /// How a loaded file was decoded: by its byte-order mark, or with the ANSI code page.
 enum class TextEncoding {
@@ -201,7 +198,9 @@ std::optional<std::vector<std::u16string>> LoadTextLines(std::u16string_view pat
 std::string EncodeTextLines(std::span<const std::u16string> lines, SaveEncoding encoding,
                             CodePage ansi = kAnsiCodePage);
 
-/// Decodes bytes of one code page into UTF-16, with replacement characters for invalid input.
+/// Decodes bytes of one code page into UTF-16, with replacement characters for invalid input, as
+/// the text-file functions decode a file: for a tool that has such bytes from elsewhere than a
+/// file (kAnsiCodePage stands for the ANSI code page, 932 for Shift_JIS on every system).
 std::u16string DecodeCodePage(std::string_view bytes, CodePage cp);
 
 /// Writes the lines to `path`, each followed by CR LF, replacing any earlier file in one step: the

@@ -204,11 +204,4 @@ void SvgBuffer::grow(std::size_t k) {
 
 }  // namespace detail
 
-void AppendXmlText(std::string& out, std::u16string_view text) {
-    const std::size_t used = out.size();
-    out.resize(used + 6 * text.size());
-    char* end = detail::WriteXmlText(out.data() + used, text);
-    out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
 }  // namespace JwwView

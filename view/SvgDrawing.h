@@ -69,10 +69,6 @@ inline constexpr std::uint32_t kHighlightColour = 0xFF5A00;
 /// The background of the picture (0xRRGGBB).
 inline constexpr std::uint32_t kBackgroundColour = 0xFFFFFF;
 
-/// Appends `text` as UTF-8 character data for XML: "&", "<", ">" and double quotes escaped;
-/// unpaired surrogates and the characters XML 1.0 does not allow replaced by U+FFFD.
-void AppendXmlText(std::string& out, std::u16string_view text);
-
 // ---- Replies --------------------------------------------------------------------------------
 
 /// A reply file's lines sorted for drawing. The reply's entity and attribute commands have the

@@ -24,16 +24,23 @@ void Applier::apply(const Batch& b) {
         if (applied_++ == failsAt_) throw std::bad_alloc();
         const double* const v = values + r.value;
         const Text text(strings + r.text, r.textSize);
-        if (r.row <= Row::kLyn)
-            header(r, v, text);
-        else if (r.row <= Row::kPn)
-            attribute(r, v, text);
-        else if (r.row <= Row::kHhp)
-            modeAndPoints(r, v);
-        else if (r.row == Row::kSegment)
-            segment(v);
-        else
-            entity(r, v, text);
+        switch (ClassOf(r.row).family) {
+            case Family::kHeader:
+                header(r, v, text);
+                break;
+            case Family::kAttribute:
+                attribute(r, v, text);
+                break;
+            case Family::kModeOrPoint:
+                modeAndPoints(r, v);
+                break;
+            case Family::kEntity:
+                entity(r, v, text);
+                break;
+            case Family::kSegment:
+                segment(v);
+                break;
+        }
     }
 }
 
@@ -226,69 +233,82 @@ void Applier::endEntity() {
     g_.w_DimFl = false;
 }
 
-// The entities other than texts, solids and line segments, which have functions of their own.
+// An entity record appends the kind of its row, by the function of that kind; then the attribute
+// bits, the picked-point number and polyline and dimension mode end. Every kind has a case here
+// (-Wswitch), and every case a function of its kind.
 void Applier::entity(const Record& r, const double* v, Text text) {
-    TJGdata& g = g_;
-    switch (r.row) {
-        case Row::kCircle: {
-            TJwwEntCircle& e = g.AppendEntity(g.EntCirc, g.EntCircN, kCircle);
-            e.cx = v[0];
-            e.cy = v[1];
-            e.cr = v[2];
+    switch (ClassOf(r.row).kind) {
+        case kCircle:
+            make(Kind<kCircle>{}, v);
             break;
-        }
-        case Row::kArc: {
-            TJwwEntArc& e = g.AppendEntity(g.EntArc, g.EntArcN, kArc);
-            e.cx = v[0];
-            e.cy = v[1];
-            e.cr = v[2];
-            e.sa = v[3];
-            e.ea = v[4];
-            e.he = v[5];
-            e.ka = v[6];
+        case kArc:
+            make(Kind<kArc>{}, v);
             break;
-        }
-        case Row::kText:
-            textOrDimension(r, v, text);
+        case kText:
+            make(Kind<kText>{}, r, v, text);
             break;
-        case Row::kPoint: {
-            TJwwEntPnt& e = g.AppendEntity(g.EntPnt, g.EntPntN, kPoint);
-            e.px = v[0];
-            e.py = v[1];
-            e.att.Col = g.w_PtCol;
+        case kPoint:
+            make(Kind<kPoint>{}, v);
             break;
-        }
-        case Row::kMark: {
-            TJwwEntMark& e = g.AppendEntity(g.EntMark, g.EntMarkN, kMark);
-            e.px = v[0];
-            e.py = v[1];
-            e.bai = v[2];
-            e.ang = v[3];
-            e.cod = integer(v, 4);
-            e.att.Col = g.w_PtCol;
+        case kMark:
+            make(Kind<kMark>{}, v);
             break;
-        }
-        case Row::kBlock: {
-            TJwwEntBlk& e = g.AppendEntity(g.EntBlk, g.EntBlkN, kBlock);
-            e.px = v[0];
-            e.py = v[1];
-            SetEntityText(e.nam, text);
+        case kBlock:
+            make(Kind<kBlock>{}, v, text);
             break;
-        }
-        default:
-            solid(r, v);
+        case kSolid2:
+            g_.appendSolid(v[0], v[1], v[2], v[3]);
+            break;
+        case kSolid3:
+            g_.appendSolid(v[0], v[1], v[2], v[3], v[4], v[5]);
+            break;
+        case kSolid4:
+            g_.appendSolid(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            break;
+        case kSolidC:
+            makeCircular(Kind<kSolidC>{}, v);
+            break;
+        case kSolidE:
+            makeCircular(Kind<kSolidE>{}, v);
+            break;
+        case kSolidO:
+            makeCircular(Kind<kSolidO>{}, v);
+            break;
+        case kSolidG:
+            makeCircular(Kind<kSolidG>{}, v);
+            break;
+        case kLine:  // the line segment's own family
+        case kDim:   // made by a text record in dimension mode
             break;
     }
     endEntity();
 }
 
+void Applier::make(Kind<kCircle>, const double* v) {
+    TJwwEntCircle& e = g_.AppendEntity<kCircle>();
+    e.cx = v[0];
+    e.cy = v[1];
+    e.cr = v[2];
+}
+
+void Applier::make(Kind<kArc>, const double* v) {
+    TJwwEntArc& e = g_.AppendEntity<kArc>();
+    e.cx = v[0];
+    e.cy = v[1];
+    e.cr = v[2];
+    e.sa = v[3];
+    e.ea = v[4];
+    e.he = v[5];
+    e.ka = v[6];
+}
+
 // A "cs" record in dimension mode completes the dimension: its measuring line is the one kept in
 // EntSunLine. Any other text record is a text.
-void Applier::textOrDimension(const Record& r, const double* v, Text text) {
+void Applier::make(Kind<kText>, const Record& r, const double* v, Text text) {
     TJGdata& g = g_;
     TJwwEntText* t;
     if (g.w_DimFl && r.code == 2) {
-        TJwwEntDim& d = g.AppendEntity(g.EntDim, g.EntDimN, kDim);
+        TJwwEntDim& d = g.AppendEntity<kDim>();
         d.lin.att = g.EntSunLine.att;
         d.lin.CrvNo = 0;
         d.lin.x1 = g.EntSunLine.x1;
@@ -299,45 +319,47 @@ void Applier::textOrDimension(const Record& r, const double* v, Text text) {
         d.txt.no = 2;
         t = &d.txt;
     } else {
-        t = &g.AppendEntity(g.EntText, g.EntTextN, kText);
+        t = &g.AppendEntity<kText>();
         t->no = r.code;
     }
     g.fillTextFields(*t, v[0], v[1], v[2], v[3]);
     SetEntityText(t->st, text);
 }
 
-// Solids given by points, with the solid colour in force, and the circular solids.
-void Applier::solid(const Record& r, const double* v) {
-    TJGdata& g = g_;
-    auto circular = [&](auto& e) {
-        FillCircular(e, g.w_SlCol, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
-    };
-    switch (r.row) {
-        case Row::kSolid2:
-            return g.appendSolid(v[0], v[1], v[2], v[3]);
-        case Row::kSolid3:
-            return g.appendSolid(v[0], v[1], v[2], v[3], v[4], v[5]);
-        case Row::kSolid4:
-            return g.appendSolid(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-        case Row::kSolidC:
-        case Row::kSolidE: {
-            TJwwEntSldC& e = r.row == Row::kSolidC ? g.AppendEntity(g.EntSldC, g.EntSldCN, kSolidC)
-                                                   : g.AppendEntity(g.EntSldE, g.EntSldEN, kSolidE);
-            circular(e);
-            e.fl = integer(v, 7);
-            return;
-        }
-        case Row::kSolidO:
-        case Row::kSolidG: {
-            TJwwEntSldD& e = r.row == Row::kSolidO ? g.AppendEntity(g.EntSldO, g.EntSldON, kSolidO)
-                                                   : g.AppendEntity(g.EntSldG, g.EntSldGN, kSolidG);
-            circular(e);
-            e.ri = v[7];
-            return;
-        }
-        default:
-            return;
-    }
+void Applier::make(Kind<kPoint>, const double* v) {
+    TJwwEntPnt& e = g_.AppendEntity<kPoint>();
+    e.px = v[0];
+    e.py = v[1];
+    e.att.Col = g_.w_PtCol;
+}
+
+void Applier::make(Kind<kMark>, const double* v) {
+    TJwwEntMark& e = g_.AppendEntity<kMark>();
+    e.px = v[0];
+    e.py = v[1];
+    e.bai = v[2];
+    e.ang = v[3];
+    e.cod = integer(v, 4);
+    e.att.Col = g_.w_PtCol;
+}
+
+void Applier::make(Kind<kBlock>, const double* v, Text text) {
+    TJwwEntBlk& e = g_.AppendEntity<kBlock>();
+    e.px = v[0];
+    e.py = v[1];
+    SetEntityText(e.nam, text);
+}
+
+// The circular solids, with the solid colour in force: seven reals, then an integer code ("sc",
+// "se") or a real inner radius ("so", "sg").
+template <EntKind K>
+void Applier::makeCircular(Kind<K>, const double* v) {
+    auto& e = g_.AppendEntity<K>();
+    FillCircular(e, g_.w_SlCol, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    if constexpr (K == kSolidC || K == kSolidE)
+        e.fl = integer(v, 7);
+    else
+        e.ri = v[7];
 }
 
 // A line segment; in dimension mode the dimension's measuring line. Polyline and dimension mode
@@ -348,7 +370,7 @@ void Applier::segment(const double* v) {
     if (g.w_DimFl)
         g.GetCurAttr(g.EntSunLine.att);
     else
-        e = &g.AppendEntity(g.EntLine, g.EntLineN, kLine);
+        e = &g.AppendEntity<kLine>();
     e->CrvNo = !g.w_DimFl && g.w_CrvFl ? g.w_CrvNo : 0;
     e->x1 = v[0];
     e->y1 = v[1];

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "Records.h"
+#include "handover/EntityLists.h"
 #include "handover/Growth.h"
 #include "handover/JwwGaibu.h"
 
@@ -50,9 +51,16 @@ class Applier {
     void attribute(const Record& r, const double* v, Text text);
     void modeAndPoints(const Record& r, const double* v);
     void entity(const Record& r, const double* v, Text text);
-    void textOrDimension(const Record& r, const double* v, Text text);
-    void solid(const Record& r, const double* v);
     void segment(const double* v);
+    // The entity of each kind that a record makes.
+    void make(Kind<kCircle>, const double* v);
+    void make(Kind<kArc>, const double* v);
+    void make(Kind<kText>, const Record& r, const double* v, Text text);
+    void make(Kind<kPoint>, const double* v);
+    void make(Kind<kMark>, const double* v);
+    void make(Kind<kBlock>, const double* v, Text text);
+    template <EntKind K>
+    void makeCircular(Kind<K>, const double* v);
     // The current attributes: the first record of each kind fixes the host's current value.
     void take(bool& firstSeen, std::int32_t& current, std::int32_t& working, std::int32_t value);
     // After an entity other than a line segment.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "handover/EntityLists.h"
 #include "platform/Utf8.h"
 #include "util/AsciiNumbers.h"
 #include "util/Tolerance.h"
@@ -399,6 +400,19 @@ struct RowsByLeadingBytes {
 
 constexpr RowsByLeadingBytes kByLeadingBytes;
 static_assert(!kByLeadingBytes.unfit);
+
+// Every entity kind is appended by a row of the table: a kind added to EntityKinds does not
+// compile until the reader has a row for it. The dimension alone has none: a text record makes
+// it in dimension mode.
+constexpr bool HasRowFor(EntKind kind) {
+    if (kind == kDim) return true;
+    for (const KeyRow& r : kRows)
+        if (ClassOf(r.row).kind == kind) return true;
+    return false;
+}
+static_assert([]<std::size_t... I>(std::index_sequence<I...>) {
+    return (HasRowFor(std::tuple_element_t<I, EntityKinds>::kind) && ...);
+}(std::make_index_sequence<kKindCount>{}), "every entity kind needs a row in the record table");
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "handover/JwwEntities.h"
 #include "platform/Machine.h"
 #include "platform/TextFile.h"
 #include "util/PlainDecimal.h"
@@ -15,7 +16,8 @@
 namespace JwwGaibu::reading {
 
 // What a record sets or adds. A solid given by points is the solid it comes down to once
-// coinciding corners are merged; "ci" and "pt" give two kinds each by their field counts.
+// coinciding corners are merged; "ci" and "pt" give two kinds each by their field counts. The
+// order of the rows means nothing: ClassOf below says what each one is.
 enum class Row : std::uint8_t {
     kFile,
     kHk,
@@ -60,6 +62,85 @@ enum class Row : std::uint8_t {
     kSolidG,
     kSegment,
 };
+
+// The family of a record, which picks the applier's function for it: the drawing's settings
+// and names, the attributes of the next entities, the modes and indicated points, the entities,
+// and the line segment (which alone keeps polyline and dimension mode).
+enum class Family : std::uint8_t { kHeader, kAttribute, kModeOrPoint, kEntity, kSegment };
+
+// What a row is: its family and, for an entity, the kind of entity it appends (a text record
+// appends a dimension instead in dimension mode). kNoKind for the other families.
+inline constexpr EntKind kNoKind = static_cast<EntKind>(0);
+struct RowClass {
+    Family family;
+    EntKind kind;
+};
+
+// Every row is classified here: a row missing from this switch does not compile (-Wswitch).
+constexpr RowClass ClassOf(Row row) {
+    switch (row) {
+        case Row::kFile:
+        case Row::kHk:
+        case Row::kHs:
+        case Row::kHzs:
+        case Row::kHcw:
+        case Row::kHch:
+        case Row::kHcd:
+        case Row::kHcc:
+        case Row::kBz:
+        case Row::kHn:
+        case Row::kHrgb:
+        case Row::kLgn:
+        case Row::kLyn:
+            return {Family::kHeader, kNoKind};
+        case Row::kLg:
+        case Row::kLy:
+        case Row::kLc:
+        case Row::kLt:
+        case Row::kLw:
+        case Row::kFont:
+        case Row::kCn:
+        case Row::kCc:
+        case Row::kZ:
+        case Row::kPn:
+            return {Family::kAttribute, kNoKind};
+        case Row::kPl:
+        case Row::kMsg:
+        case Row::kHash:
+        case Row::kHp:
+        case Row::kHhp:
+            return {Family::kModeOrPoint, kNoKind};
+        case Row::kCircle:
+            return {Family::kEntity, kCircle};
+        case Row::kArc:
+            return {Family::kEntity, kArc};
+        case Row::kText:
+            return {Family::kEntity, kText};
+        case Row::kPoint:
+            return {Family::kEntity, kPoint};
+        case Row::kMark:
+            return {Family::kEntity, kMark};
+        case Row::kBlock:
+            return {Family::kEntity, kBlock};
+        case Row::kSolid2:
+            return {Family::kEntity, kSolid2};
+        case Row::kSolid3:
+            return {Family::kEntity, kSolid3};
+        case Row::kSolid4:
+            return {Family::kEntity, kSolid4};
+        case Row::kSolidC:
+            return {Family::kEntity, kSolidC};
+        case Row::kSolidE:
+            return {Family::kEntity, kSolidE};
+        case Row::kSolidO:
+            return {Family::kEntity, kSolidO};
+        case Row::kSolidG:
+            return {Family::kEntity, kSolidG};
+        case Row::kSegment:
+            return {Family::kSegment, kLine};
+    }
+    return {Family::kHeader, kNoKind};  // no row comes here
+}
 
 // One line that matched a row of the dispatch: its numbers are values[value...] (integers among
 // them, which a double holds exactly), its string, in UTF-16, strings[text, text + textSize).

@@ -1,5 +1,5 @@
-// Names of character sets (as locales and iconv give them), Windows code page numbers, and the
-// code page that stands for the ANSI code page on POSIX.
+// Windows code page numbers as iconv names their character sets, and the code page that stands
+// for the ANSI code page on POSIX.
 #pragma once
 
 #include <optional>
@@ -9,13 +9,6 @@
 #include "../TextFile.h"
 
 namespace platform::native {
-
-// The code page of a character set name such as "UTF-8", "SHIFT_JIS" or "ISO-8859-1", compared
-// without regard to case, "-" and "_". The C/POSIX character set counts as UTF-8. A character set
-// without a Windows number gets a number of its own (kFirstPrivateCodePage and up) that stands
-// for its name for the rest of the run.
-CodePage CodePageOfCharset(std::string_view name);
-inline constexpr CodePage kFirstPrivateCodePage = 0x01000000;
 
 // The iconv name of a code page ("CP932", "EUC-JP", "UTF-8", ...).
 std::string IconvNameOf(CodePage cp);

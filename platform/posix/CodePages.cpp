@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
@@ -21,46 +20,6 @@
 namespace platform::native {
 
 namespace {
-
-// Upper case without "-" and "_": "Shift_JIS", "SHIFT-JIS" and "shiftjis" are one name.
-std::string normalized(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        if (c == '-' || c == '_') continue;
-        out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    }
-    return out;
-}
-
-// "1252" of "CP1252" or "WINDOWS1252"; 0 when the rest after the prefix is not a number.
-CodePage numberAfter(std::string_view name, std::string_view prefix) {
-    if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size()) return 0;
-    CodePage n = 0;
-    const char* end = name.data() + name.size();
-    const auto [p, ec] = std::from_chars(name.data() + prefix.size(), end, n);
-    return ec == std::errc() && p == end && n > 0 && n < 65536 ? n : 0;
-}
-
-// Character sets with no Windows number, by the number handed out for them.
-struct PrivateCharsets {
-    std::mutex lock;
-    std::vector<std::string> names;
-};
-PrivateCharsets& privateCharsets() {
-    static PrivateCharsets table;
-    return table;
-}
-
-struct NamedPage {
-    std::string_view name;  // normalized
-    CodePage cp;
-};
-constexpr NamedPage kNamedPages[] = {
-    {"UTF8", 65001},   {"ANSIX3.41968", 65001}, {"ASCII", 65001},     {"USASCII", 65001},
-    {"SHIFTJIS", 932}, {"SJIS", 932},           {"MSKANJI", 932},     {"WINDOWS31J", 932},
-    {"MS932", 932},    {"EUCJP", 20932},        {"ISO885913", 28603}, {"ISO885915", 28605},
-    {"KOI8R", 20866},  {"KOI8U", 21866},        {"GB18030", 54936},   {"EUCKR", 51949},
-};
 
 // iconv converts to and from UCS-4 in this machine's byte order; the step between UCS-4 and
 // UTF-16 is done here. glibc converts every character set through UCS-4 anyway, and its own
@@ -148,22 +107,6 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 }  // namespace
 
-CodePage CodePageOfCharset(std::string_view name) {
-    const std::string n = normalized(name);
-    if (n.empty()) return kUtf8CodePage;
-    for (const NamedPage& p : kNamedPages) {
-        if (p.name == n) return p.cp;
-    }
-    if (const CodePage iso = numberAfter(n, "ISO8859"); iso >= 1 && iso <= 9) return 28590 + iso;
-    if (const CodePage cp = numberAfter(n, "CP")) return cp;
-    if (const CodePage cp = numberAfter(n, "WINDOWS")) return cp;
-    PrivateCharsets& table = privateCharsets();
-    const std::lock_guard<std::mutex> guard(table.lock);
-    auto it = std::find(table.names.begin(), table.names.end(), std::string(name));
-    if (it == table.names.end()) it = table.names.insert(table.names.end(), std::string(name));
-    return kFirstPrivateCodePage + static_cast<CodePage>(it - table.names.begin());
-}
-
 std::string IconvNameOf(CodePage cp) {
     switch (cp) {
         case 65001:
@@ -173,6 +116,8 @@ std::string IconvNameOf(CodePage cp) {
         case 20932:
         case 51932:
             return "EUC-JP";
+        case 50220:
+            return "ISO-2022-JP";
         case 20127:
             return "ANSI_X3.4-1968";
         case 20866:
@@ -191,12 +136,6 @@ std::string IconvNameOf(CodePage cp) {
             break;
     }
     if (cp >= 28591 && cp <= 28599) return "ISO-8859-" + std::to_string(cp - 28590);
-    if (cp >= kFirstPrivateCodePage) {
-        PrivateCharsets& table = privateCharsets();
-        const std::lock_guard<std::mutex> guard(table.lock);
-        const std::size_t i = cp - kFirstPrivateCodePage;
-        if (i < table.names.size()) return table.names[i];
-    }
     return "CP" + std::to_string(cp);
 }
 

@@ -37,17 +37,6 @@ void adviseLargePages(void* p, std::size_t bytes) {
 #endif
 }
 
-// MADV_POPULATE_WRITE (Linux 5.14 and later) faults the pages in writable without writing to
-// them; older systems refuse it, which leaves the pages to be faulted in as they are written.
-void prefaultForWriting(void* p, std::size_t bytes) {
-#if defined(MADV_POPULATE_WRITE)
-    adviseWholePages(p, bytes, MADV_POPULATE_WRITE);
-#else
-    (void)p;
-    (void)bytes;
-#endif
-}
-
 // The affinity mask counts what `taskset` and container limits leave, which the count of
 // processors on line does not.
 unsigned usableProcessors() {

@@ -13,10 +13,6 @@ namespace platform::native {
 // the memory is reserved: the pages stay as they are.
 void adviseLargePages(void*, std::size_t) {}
 
-// Windows has no request that maps fresh private pages ahead of their first write; they are
-// faulted in as they are written.
-void prefaultForWriting(void*, std::size_t) {}
-
 unsigned usableProcessors() {
     DWORD_PTR process = 0, system = 0;
     if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;

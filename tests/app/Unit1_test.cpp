@@ -64,11 +64,11 @@ class MainWindowFlow : public testing::Test {
   protected:
     void SetUp() override {
         platform::SetProgramFileNameForTesting(dir.file(u"CentreLine"));
-        platform::SetAnsiCodePageForTesting(platform::kUtf8CodePage);
+        platform::SetAnsiCodePage(platform::kUtf8CodePage);
     }
     void TearDown() override {
         platform::SetProgramFileNameForTesting(std::nullopt);
-        platform::SetAnsiCodePageForTesting(std::nullopt);
+        platform::SetAnsiCodePage(std::nullopt);
     }
     std::filesystem::path at(const char* name) const { return dir.path() / name; }
 

@@ -45,7 +45,7 @@ std::string Encoded(const std::u16string& text, const char* how) {
 class ReadingFile : public testing::Test {
   protected:
     void TearDown() override {
-        platform::SetAnsiCodePageForTesting(std::nullopt);
+        platform::SetAnsiCodePage(std::nullopt);
         platform::SetFileFaultsForTesting(nullptr);
     }
     std::unique_ptr<TJGdata> ReadBytes(const std::string& bytes) {
@@ -70,7 +70,7 @@ TEST_F(ReadingFile, EveryEncodingReadsToTheSameState) {
                           {"sjis", 932, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        platform::SetAnsiCodePageForTesting(c.ansi);
+        platform::SetAnsiCodePage(c.ansi);
         auto g = ReadBytes(Encoded(kDocument, c.how));
         EXPECT_EQ(g->MojiCode, c.mojiCode);
         EXPECT_EQ(g->ZumenFile, u"C:\\図面\\plan a.jww");
@@ -130,7 +130,7 @@ TEST_F(ReadingFile, BadInputIsReadWithoutHarm) {
         {"only line ends", "\r\n\r\n\n\r", 0},
         {"empty", "", 0},
     };
-    platform::SetAnsiCodePageForTesting(platform::kUtf8CodePage);
+    platform::SetAnsiCodePage(platform::kUtf8CodePage);
     for (const Case& c : cases) {
         auto g = ReadBytes(c.bytes);
         if (c.segments >= 0) {
@@ -287,7 +287,7 @@ TEST_F(LargeFile, ArbitraryBytesReadAlikeWithAndWithoutThreads) {
             TJGdataTestAccess::ReadingFaults faults;
             faults.noThreads = !threads;
             TJGdataTestAccess::setReadingFaults(&faults);
-            platform::SetAnsiCodePageForTesting(932);
+            platform::SetAnsiCodePage(932);
             TJGdata g;
             g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
             outcomes[threads] = Outcome(g);
@@ -406,7 +406,7 @@ TEST_F(LargeFile, ReadErrorsAnywhereLeaveTheStateAsItWas) {
     for (const Encoding& e : encodings) {
         const std::string bytes = Encoded(text, e.how);
         WriteBytes(dir.path() / "JWC_TEMP.TXT", bytes);
-        platform::SetAnsiCodePageForTesting(e.ansi);
+        platform::SetAnsiCodePage(e.ansi);
         for (const bool threads : {true, false}) {
             const std::uint64_t offsets[] = {0, 80 << 10, 400 << 10, 2000 << 10, bytes.size() - 1};
             for (const std::uint64_t at : offsets) {
@@ -447,7 +447,7 @@ TEST_F(LargeFile, ReadErrorsAnywhereLeaveTheStateAsItWas) {
         }
     }
     // With nothing failing the same file is read.
-    platform::SetAnsiCodePageForTesting(std::nullopt);
+    platform::SetAnsiCodePage(std::nullopt);
     TJGdata g;
     g.OpenTempFile(dir.file(u"JWC_TEMP.TXT"));
     EXPECT_GT(g.EntN, 30000);

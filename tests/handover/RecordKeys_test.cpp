@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -30,6 +31,29 @@ TEST(RecordKeys, EveryKeyInTheOrderTheRowsAreTried) {
         "ci",    "ch",  "cv", "cs",  "cr",  "co",  "cp",  "ct",  "ck", "cz",  "c2",
         "pt",    "pt",  "BL", "sl",  "sl",  "sl",  "sc",  "se",  "so", "sg",  ""};
     EXPECT_EQ(keys, expected);
+}
+
+// The fuzz targets' dictionary names every key of the table, once, and no key the table lacks:
+// a row added to the table fails here until the dictionary has its key.
+TEST(RecordKeys, TheFuzzDictionaryHoldsEveryKey) {
+    std::ifstream file(std::string(JWW_SOURCE_DIR) + "/fuzz/handover.dict", std::ios::binary);
+    ASSERT_TRUE(file) << "fuzz/handover.dict";
+    std::vector<std::string> inDictionary;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("key_", 0) != 0) continue;
+        const std::size_t open = line.find('"'), close = line.rfind('"');
+        ASSERT_LT(open, close) << line;
+        std::string key;
+        for (std::size_t i = open + 1; i < close; ++i)
+            if (line[i] != '\\') key += line[i];
+        inDictionary.push_back(key);
+    }
+    std::vector<std::string> inTable;
+    for (const KeyRow& row : RecordKeys())
+        if (!row.key.empty() &&
+            std::find(inTable.begin(), inTable.end(), row.key) == inTable.end())
+            inTable.emplace_back(row.key);
+    EXPECT_EQ(inDictionary, inTable);
 }
 
 // No two rows take the same lines: a key given twice has field counts apart.

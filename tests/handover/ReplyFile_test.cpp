@@ -34,9 +34,9 @@ std::string Saved(const Commands& commands, bool utf8) {
 
 class ReplyFile : public testing::Test {
   protected:
-    void SetUp() override { platform::SetAnsiCodePageForTesting(932); }
+    void SetUp() override { platform::SetAnsiCodePage(932); }
     void TearDown() override {
-        platform::SetAnsiCodePageForTesting(std::nullopt);
+        platform::SetAnsiCodePage(std::nullopt);
         platform::SetFileFaultsForTesting(nullptr);
     }
 };

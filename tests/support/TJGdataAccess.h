@@ -5,7 +5,10 @@
 #include <string_view>
 
 #include "handover/JwwGaibu.h"
+#include "handover/reading/Applying.h"
 #include "handover/reading/Faults.h"
+#include "handover/reading/Records.h"
+#include "platform/Utf8.h"
 
 namespace JwwGaibu {
 
@@ -30,7 +33,17 @@ struct TJGdataTestAccess {
                             g.w_MjsC,    g.w_Mbs,    g.w_Font,    g.w_Attr,    g.w_CrvNo,
                             g.w_CrvFl,   g.w_DimFl,  g.w_PtCol,   g.w_SlCol};
     }
-    static void parse(TJGdata& g, std::u16string_view line) { g.ParseTempLine(line); }
+    // Reads one line as a line of the hand-over file: through the reader's stages, as a piece of
+    // one line.
+    static void parse(TJGdata& g, std::u16string_view s) {
+        // The room after the text that the splitting reads into, as a piece has.
+        std::string line(platform::utf8::EncodedLength(s) + reading::kTextRoom, '\0');
+        const std::size_t size = static_cast<std::size_t>(
+            platform::utf8::EncodeKeepingSurrogates(s, line.data()) - line.data());
+        reading::Batch b;
+        reading::SplitLines(b, line.data(), size, 0);
+        reading::Applier(g, nullptr).apply(b);
+    }
     using ReadingFaults = reading::Faults;
     // Faults for every reading until reset with null.
     static void setReadingFaults(const ReadingFaults* faults) {

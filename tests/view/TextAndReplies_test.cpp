@@ -126,9 +126,10 @@ TEST(XmlText, EscapesAndReplacesWhatXmlCannotHold) {
         {u"\uFFFD\u0085\uE000", "\xEF\xBF\xBD\xC2\x85\xEE\x80\x80"},
     };
     for (const auto& [in, out] : table) {
-        std::string got = "x";
-        JwwView::AppendXmlText(got, in);
-        EXPECT_EQ(got, "x" + out);
+        std::string got(6 * in.size(), '\0');
+        got.resize(static_cast<std::size_t>(JwwView::detail::WriteXmlText(got.data(), in) -
+                                            got.data()));
+        EXPECT_EQ(got, out);
     }
 }
 

@@ -110,7 +110,7 @@ class MainWindowOnScreen : public testing::Test {
   protected:
     void SetUp() override {
         platform::SetProgramFileNameForTesting(dir.file(u"CentreLine.exe"));
-        platform::SetAnsiCodePageForTesting(platform::kUtf8CodePage);
+        platform::SetAnsiCodePage(platform::kUtf8CodePage);
         app.reset();
         app.initialize();
         app.setMainFormOnTaskBar(true);
@@ -124,7 +124,7 @@ class MainWindowOnScreen : public testing::Test {
         app.reset();
         Pump();
         platform::SetProgramFileNameForTesting(std::nullopt);
-        platform::SetAnsiCodePageForTesting(std::nullopt);
+        platform::SetAnsiCodePage(std::nullopt);
     }
     HWND window(const Control& c) const { return WindowOf(c); }
 

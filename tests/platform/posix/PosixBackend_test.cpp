@@ -1,4 +1,4 @@
-// The POSIX backend: character sets of locales, the ANSI code page (932, or the variable's),
+// The POSIX backend: the iconv names of code pages, the ANSI code page (932, or the variable's),
 // system files, names that POSIX cannot take, and the limit on the size of written files.
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -23,49 +23,22 @@ namespace {
 using namespace testing_support;
 using platform::CodePage;
 
-TEST(Charset, LocaleCharacterSetsMapToWindowsCodePages) {
-    struct Case {
-        const char* charset;
-        CodePage cp;
-    };
-    const Case cases[] = {
-        {"UTF-8", 65001},       {"utf8", 65001},        {"ANSI_X3.4-1968", 65001},
-        {"ASCII", 65001},       {"US-ASCII", 65001},    {"SHIFT_JIS", 932},
-        {"Shift_JIS", 932},     {"SJIS", 932},          {"CP932", 932},
-        {"WINDOWS-31J", 932},   {"EUC-JP", 20932},      {"eucJP", 20932},
-        {"ISO-8859-1", 28591},  {"ISO-8859-15", 28605}, {"CP1252", 1252},
-        {"windows-1251", 1251}, {"KOI8-R", 20866},      {"GB18030", 54936},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(platform::native::CodePageOfCharset(c.charset), c.cp) << c.charset;
-    }
-}
-
 TEST(Charset, CodePagesNameTheirIconvCharacterSets) {
     struct Case {
         CodePage cp;
         const char* name;
     };
     const Case cases[] = {{932, "CP932"},        {20932, "EUC-JP"}, {65001, "UTF-8"},
-                          {28591, "ISO-8859-1"}, {1252, "CP1252"},  {54936, "GB18030"}};
+                          {28591, "ISO-8859-1"}, {1252, "CP1252"},  {54936, "GB18030"},
+                          {50220, "ISO-2022-JP"}};
     for (const Case& c : cases) {
         EXPECT_EQ(platform::native::IconvNameOf(c.cp), c.name) << c.cp;
     }
 }
 
-// A character set without a Windows number keeps its name behind a number of its own.
-TEST(Charset, OtherCharacterSetsKeepTheirName) {
-    const CodePage cp = platform::native::CodePageOfCharset("BIG5-HKSCS");
-    EXPECT_GE(cp, platform::native::kFirstPrivateCodePage);
-    EXPECT_EQ(platform::native::CodePageOfCharset("BIG5-HKSCS"), cp);
-    EXPECT_NE(platform::native::CodePageOfCharset("TCVN5712-1"), cp);
-    EXPECT_EQ(platform::native::IconvNameOf(cp), "BIG5-HKSCS");
-    EXPECT_EQ(platform::DecodeCodePage("ab\xA4\xA4", cp), u"ab中");
-}
-
 // A stateful encoding returns to ASCII before the "?" of a character that it lacks, and at the end.
 TEST(Charset, StatefulEncodingsEndEveryShiftSequence) {
-    const CodePage jis = platform::native::CodePageOfCharset("ISO-2022-JP");
+    const CodePage jis = 50220;  // ISO-2022-JP
     const std::vector<std::u16string> lines = {u"a中€b", u"中"};
     EXPECT_EQ(platform::EncodeTextLines(lines, platform::SaveEncoding::Ansi, jis),
               "a\x1B$BCf\x1B(B?b\r\n\x1B$BCf\x1B(B\r\n");
