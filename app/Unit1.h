@@ -15,11 +15,11 @@ class TForm1 : public platform::forms::Form {
     TForm1();
     ~TForm1() override;
 
-    platform::forms::Panel Panel1;
-    platform::forms::Label LabelM;
-    platform::forms::Panel Panel2;
-    platform::forms::Button Button1;
-    platform::forms::Button Button2;
+    platform::forms::Panel Panel1;    // the upper band, which holds the message label
+    platform::forms::Label LabelM;    // the message line, emptied when the window is shown
+    platform::forms::Panel Panel2;    // the lower band, which holds the two buttons
+    platform::forms::Button Button1;  // OK (Enter): closes the window with the reply
+    platform::forms::Button Button2;  // Cancel (Escape): closes it without a reply
 
     std::u16string AppPath;  // the program's folder, with its trailing separator
     std::u16string DatFile;  // the window-position file: the program's name with ".dat"

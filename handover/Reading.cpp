@@ -72,7 +72,7 @@ class PiecesReading {
     TReadStatus run() {
         for (std::size_t k = 0; k < file_.count(); ++k) {
             sizing_.done = file_.startOf(k);
-            const TReadStatus status = readPiece(k);
+            const TReadStatus status = splitAndApplyPiece(k);
             if (status != TReadStatus::Read) return status;
         }
         return TReadStatus::Read;
@@ -97,7 +97,7 @@ class PiecesReading {
 
     // Piece k, split on a thread or here, and then the rest of it that its buffers could not
     // hold, read and split here.
-    TReadStatus readPiece(std::size_t k) {
+    TReadStatus splitAndApplyPiece(std::size_t k) {
         TReadStatus status;
         std::optional<std::uint64_t> rest;
         if (threads_) {
@@ -106,17 +106,17 @@ class PiecesReading {
             rest = b.piece.restAt;
             threads_->giveBack(k);
         } else {
-            status = splitAndApply(own_.read(k));
+            status = splitAndApplyHere(own_.read(k));
             rest = ownBatch_.piece.restAt;
         }
         while (status == TReadStatus::Read && rest) {
-            status = splitAndApply(own_.read(k, rest));
+            status = splitAndApplyHere(own_.read(k, rest));
             rest = ownBatch_.piece.restAt;
         }
         return status;
     }
 
-    TReadStatus splitAndApply(const platform::TextPieces::Text& piece) {
+    TReadStatus splitAndApplyHere(const platform::TextPieces::Text& piece) {
         ownBatch_.clear();
         ownBatch_.piece = piece;
         if (piece.status == platform::TextPieces::Text::kRead)

@@ -169,6 +169,10 @@ void TJGdata::solidColour(const TJwwEntAttr& att, std::int32_t color, std::int32
     }
 }
 
+// Of the solids only the two-point one and the circular solid "se" write a width (a5 or their
+// own) before them: the write-back has always sent the width with these two and with no other
+// solid, and replies that tools and hosts compare keep that form. The other solids go out in
+// whatever width is in force.
 void TJGdata::S_EntSolid2(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                           std::int32_t a8, std::int32_t a5) {
     const TJwwEntSld2& e = EntSld2[i];
@@ -206,6 +210,8 @@ void TJGdata::S_EntSolidC(std::int32_t i, std::int32_t a1, std::int32_t a2, std:
     S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
+// The sender of the circular solid "se" (the list EntSldE): named after the command it ends with,
+// S_SolidD, which writes the "se" line.
 void TJGdata::S_EntSolidD(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
                           std::int32_t a8, std::int32_t a5) {
     const TJwwEntSldC& e = EntSldE[i];
