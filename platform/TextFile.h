@@ -138,8 +138,14 @@ class TextPieces {
 
       private:
         struct Buffer;
-        /// read() without noting a failure in the file's error().
+        struct Stretch;
+        /// read() without noting a failure in the file's error(), in the steps below.
         Text readPiece(std::size_t k, std::optional<std::uint64_t> from);
+        Stretch stretchOf(std::size_t k, std::optional<std::uint64_t> from);
+        Text::Status readStretch(std::size_t k, Stretch& s);
+        bool oddEnd(const Stretch& s) const;
+        std::size_t firstLineBegin(const Stretch& s) const;
+        Text::Status lastLineEnd(Stretch& s, std::size_t& end, bool& cut);
         bool reserve(Buffer& b, std::size_t bytes);
         bool readRaw(std::uint64_t offset, std::size_t bytes, bool& eof, bool& full);
         Text convert(Text text, std::size_t begin, std::size_t end, std::size_t unit);

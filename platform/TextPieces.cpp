@@ -245,105 +245,132 @@ TextPieces::Text TextPieces::Reader::read(std::size_t k, std::optional<std::uint
     return t;
 }
 
+// Where the steps of reading one piece are: its stretch in the file and in raw_, and how far the
+// reading got.
+struct TextPieces::Reader::Stretch {
+    std::size_t unit;        // bytes of a code unit: 2 for UTF-16, else 1
+    bool last;               // the last piece: its stretch runs to the end of the file
+    bool knownStart;         // the stretch begins the text, so a line begins there
+    std::uint64_t start;     // where the stretch (or its rest) begins in the file
+    std::uint64_t readFrom;  // where reading begins: the unit before start, unless knownStart
+    std::size_t begin;       // the stretch in raw_, from rawBegin_ on: [begin, end)
+    std::size_t end = 0;
+    bool eof = false;   // the file's end has been read
+    bool full = false;  // fixed buffers hold no more
+    // The bytes of raw_ that make whole units.
+    std::size_t whole(std::size_t rawSize) const { return rawSize / unit * unit; }
+};
+
 TextPieces::Text TextPieces::Reader::readPiece(std::size_t k, std::optional<std::uint64_t> from) {
+    Stretch s = stretchOf(k, from);
     Text t;
-    const TextEncoding enc = file_.encoding_;
-    const std::size_t unit = enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE ? 2 : 1;
-    const bool last = k + 1 >= file_.count_;
-    const std::uint64_t start = from ? *from : file_.startOf(k);
-    // Unless the start is that of the text, the unit before it tells whether a line begins there
-    // (after the CR of a CR LF, the LF begins none).
-    const bool knownStart = start == file_.textStart_;
-    const std::uint64_t readFrom = knownStart ? start : start - unit;
-    const std::size_t stretchBegin = static_cast<std::size_t>(start - readFrom);
-    rawSize_ = 0;
-    if (!raw_.data) reserve(raw_, kFirstStep);
-    rawBegin_ = raw_.data.get() + readFrom % kPage;
-    bool eof = false, full = false;
-    auto fail = [&t](Text::Status status) {
-        t.status = status;
-        return t;
-    };
-    // A UTF-16 file whose end has been read must end with a whole unit.
-    auto oddEnd = [&] {
-        return eof && unit == 2 && (readFrom + rawSize_ - file_.textStart_) % 2 != 0;
-    };
+    t.status = readStretch(k, s);
+    if (t.status != Text::kRead) return t;
 
-    // The stretch; the last one to the end of the file, or as far as fixed buffers reach.
-    std::size_t stretchEnd;
-    if (!last) {
-        const auto want = static_cast<std::size_t>(file_.startOf(k + 1) - readFrom);
-        if (want > 0 && !readRaw(readFrom, want, eof, full)) return fail(Text::kReadFailed);
-        stretchEnd = rawSize_;
-    } else {
-        for (std::size_t step = kFirstStep; !eof && !full; step = std::max(step, rawSize_))
-            if (!readRaw(readFrom, step, eof, full)) return fail(Text::kReadFailed);
-        stretchEnd = rawSize_;
-    }
-    if (oddEnd()) return fail(Text::kUndecodable);
-    const Units u{rawBegin_, unit, enc == TextEncoding::Utf16BE};
-    auto whole = [&] { return rawSize_ / unit * unit; };
-    stretchEnd = std::min(stretchEnd, whole());
-
-    // Where its first line begins.
-    std::size_t begin = stretchBegin;
-    if (!knownStart) {
-        if (stretchEnd < stretchBegin) return t;
-        const char16_t before = u.at(0);
-        std::size_t lineEnd = 0;  // the unit that ends the line running into the stretch
-        bool found = true;
-        if (!IsLineEnd(before)) {
-            lineEnd = u.find(stretchBegin, stretchEnd, false);
-            found = lineEnd < stretchEnd;
-        }
-        begin = stretchEnd;  // no line begins in what was read of the stretch
-        if (found) {
-            begin = lineEnd + unit;
-            if (begin + unit <= whole() && text::JoinsLineEnd(u.at(lineEnd), u.at(begin)))
-                begin += unit;
-        }
-    }
-    if (begin >= stretchEnd) {
+    if (!s.knownStart && s.end < s.begin) return t;  // not even the unit before it was read
+    const std::size_t begin = s.knownStart ? s.begin : firstLineBegin(s);
+    if (begin >= s.end) {
         // Fixed buffers that did not hold the whole stretch: the rest of it is read elsewhere.
-        if (full) t.restAt = start;
+        if (s.full) t.restAt = s.start;
         return t;
     }
-
-    // Where its last line ends: at its line end, which may lie past the stretch.
-    std::size_t end = stretchEnd;
-    bool cut = full;  // fixed buffers that do not hold the whole stretch
-    if (!last && !cut && !IsLineEnd(u.at(stretchEnd - unit))) {
-        std::size_t scanned = stretchEnd;
-        for (std::size_t step = kFirstStep;; step *= 2) {
-            const std::size_t at = u.find(scanned, whole(), false);
-            if (at < whole()) {
-                end = at + unit;
-                break;
-            }
-            scanned = whole();
-            if (eof) {
-                end = scanned;
-                break;
-            }
-            if (full) {
-                cut = true;
-                break;
-            }
-            if (!readRaw(readFrom, step, eof, full)) return fail(Text::kReadFailed);
-            if (oddEnd()) return fail(Text::kUndecodable);
-        }
+    std::size_t end = s.end;
+    bool cut = s.full;  // fixed buffers that do not hold the whole stretch
+    if (!s.last && !cut) {
+        t.status = lastLineEnd(s, end, cut);
+        if (t.status != Text::kRead) return t;
     }
     if (cut) {
         // Fixed buffers are full: the lines before the one that does not fit are given, and
         // restAt tells where the others begin.
-        end = u.afterLastLineEnd(begin, end, whole());
+        const Units u{rawBegin_, s.unit, file_.encoding_ == TextEncoding::Utf16BE};
+        end = u.afterLastLineEnd(begin, end, s.whole(rawSize_));
         if (end <= begin) {
-            t.restAt = readFrom + begin;
+            t.restAt = s.readFrom + begin;
             return t;
         }
-        t.restAt = readFrom + end;
+        t.restAt = s.readFrom + end;
     }
-    return convert(t, begin, end, unit);
+    return convert(t, begin, end, s.unit);
+}
+
+// Piece k, or its rest from `from` on. Unless it begins the text, the unit before it is read too:
+// it tells whether a line begins there (after the CR of a CR LF, the LF begins none).
+TextPieces::Reader::Stretch TextPieces::Reader::stretchOf(std::size_t k,
+                                                          std::optional<std::uint64_t> from) {
+    const TextEncoding enc = file_.encoding_;
+    Stretch s;
+    s.unit = enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE ? 2 : 1;
+    s.last = k + 1 >= file_.count_;
+    s.start = from ? *from : file_.startOf(k);
+    s.knownStart = s.start == file_.textStart_;
+    s.readFrom = s.knownStart ? s.start : s.start - s.unit;
+    s.begin = static_cast<std::size_t>(s.start - s.readFrom);
+    rawSize_ = 0;
+    if (!raw_.data) reserve(raw_, kFirstStep);
+    rawBegin_ = raw_.data.get() + s.readFrom % kPage;
+    return s;
+}
+
+// A UTF-16 file whose end has been read must end with a whole unit.
+bool TextPieces::Reader::oddEnd(const Stretch& s) const {
+    return s.eof && s.unit == 2 && (s.readFrom + rawSize_ - file_.textStart_) % 2 != 0;
+}
+
+// Reads the stretch: the last one to the end of the file, or as far as fixed buffers reach.
+TextPieces::Text::Status TextPieces::Reader::readStretch(std::size_t k, Stretch& s) {
+    if (!s.last) {
+        const auto want = static_cast<std::size_t>(file_.startOf(k + 1) - s.readFrom);
+        if (want > 0 && !readRaw(s.readFrom, want, s.eof, s.full)) return Text::kReadFailed;
+    } else {
+        for (std::size_t step = kFirstStep; !s.eof && !s.full; step = std::max(step, rawSize_))
+            if (!readRaw(s.readFrom, step, s.eof, s.full)) return Text::kReadFailed;
+    }
+    if (oddEnd(s)) return Text::kUndecodable;
+    s.end = std::min(rawSize_, s.whole(rawSize_));
+    return Text::kRead;
+}
+
+// Where the stretch's first line begins: after the line end of the line that runs into it from
+// before; the stretch's end when no line begins in what was read of it.
+std::size_t TextPieces::Reader::firstLineBegin(const Stretch& s) const {
+    const Units u{rawBegin_, s.unit, file_.encoding_ == TextEncoding::Utf16BE};
+    std::size_t lineEnd = 0;  // the unit that ends the line running into the stretch
+    if (!IsLineEnd(u.at(0))) {
+        lineEnd = u.find(s.begin, s.end, false);
+        if (lineEnd >= s.end) return s.end;
+    }
+    std::size_t begin = lineEnd + s.unit;
+    if (begin + s.unit <= s.whole(rawSize_) && text::JoinsLineEnd(u.at(lineEnd), u.at(begin)))
+        begin += s.unit;
+    return begin;
+}
+
+// Where the stretch's last line ends: at its line end, which may lie past the stretch, read in
+// steps that double. `cut` is set when fixed buffers are full before it.
+TextPieces::Text::Status TextPieces::Reader::lastLineEnd(Stretch& s, std::size_t& end, bool& cut) {
+    const Units u{rawBegin_, s.unit, file_.encoding_ == TextEncoding::Utf16BE};
+    if (IsLineEnd(u.at(s.end - s.unit))) return Text::kRead;
+    std::size_t scanned = s.end;
+    for (std::size_t step = kFirstStep;; step *= 2) {
+        const std::size_t whole = s.whole(rawSize_);
+        const std::size_t at = u.find(scanned, whole, false);
+        if (at < whole) {
+            end = at + s.unit;
+            return Text::kRead;
+        }
+        scanned = whole;
+        if (s.eof) {
+            end = scanned;
+            return Text::kRead;
+        }
+        if (s.full) {
+            cut = true;
+            return Text::kRead;
+        }
+        if (!readRaw(s.readFrom, step, s.eof, s.full)) return Text::kReadFailed;
+        if (oddEnd(s)) return Text::kUndecodable;
+    }
 }
 
 namespace {
