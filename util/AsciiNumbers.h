@@ -19,10 +19,8 @@ double GeneralAsciiToFloat(std::string_view s);
 }  // namespace number_text
 
 // The plain decimal, the form of nearly every number in a hand-over file, is read in the caller's
-// loop; the rest out of line. Inlined, a host's coordinate reads in 0.90 of the time it takes
-// through a call (bench/NumberBench.cpp), and the hand-over reader that reads every real this way
-// takes 0.93 to 0.99 of the processor time it takes with the call, on 1, 2 and 15 cores
-// (read_once on a generated 100 MB file, alternating runs on a loaded machine).
+// loop, inlined, as it is faster so than through a call (docs/performance.md); the rest out of
+// line.
 inline double AsciiToFloat(std::string_view s) {
     double v;
     return number_text::plainDecimal(s, v) ? v : number_text::GeneralAsciiToFloat(s);

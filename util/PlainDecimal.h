@@ -147,8 +147,6 @@ inline std::uint64_t load8(const char* p) {
 // refuses (every other form, and plain decimals with more digits) goes to plainDecimal or the
 // general way; one it takes has the mantissa and power of ten that plainDecimal gives it, so the
 // value is the same bit for bit. The value is written whether or not the text is taken.
-// Measured on the whole reading of a generated 20 MB file, one thread (callgrind): the mispredicted
-// branches fall from 5.55 M to 3.79 M with it, the earlier build's own SSE2 reader had 2.49 M.
 inline bool plainDecimalPadded(std::string_view s, double& value) {
     if constexpr (std::endian::native != std::endian::little) {
         return plainDecimal(s, value);

@@ -86,11 +86,8 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // bytes at s at once: fields start at the bytes that are no stop and follow a stop or the line's
 // start, and end at the stops that follow a byte that is none; the n-th start pairs with the n-th
 // end. The loop over the fields is its one branch that the data decides. Returns the line's
-// length, or kNone, writing nothing, for any other line.
-//
-// Under callgrind (20 MB UTF-8, one thread, the whole process) it takes the splitter from 191 M
-// instructions and 1.28 M mispredicted branches to 166 M and 0.80 M (the process from 752.7 M and
-// 3.50 M to 727.3 M and 3.01 M); on one core the process's user and wall time are 7 % less.
+// length, or kNone, writing nothing, for any other line. It spares the byte-by-byte splitting
+// most of its mispredicted branches (docs/performance.md has the figures).
 std::size_t splitShortLine(const char* s, Field* fields, int& count) {
     std::uint64_t ends = 0, separators = 0, switches = 0;  // bit i for byte i
     for (unsigned k = 0; k < 4; ++k) {

@@ -41,9 +41,7 @@ class RecordMaker {
     }
     void put(double v) { *b_.values.extend(1) = v; }
     // The reals of fields First to Last. The loop is unrolled, so that its end, which comes after
-    // another count from row to row, costs no branch: under callgrind (20 MB, the whole process,
-    // one thread) that takes 18 M instructions and 0.39 M mispredicted branches off 711 M and
-    // 2.97 M.
+    // another count from row to row, costs no branch.
     template <int First, int Last>
     void reals() {
         double* out = b_.values.extend(Last - First + 1);
@@ -410,9 +408,11 @@ constexpr bool HasRowFor(EntKind kind) {
         if (ClassOf(r.row).kind == kind) return true;
     return false;
 }
-static_assert([]<std::size_t... I>(std::index_sequence<I...>) {
-    return (HasRowFor(std::tuple_element_t<I, EntityKinds>::kind) && ...);
-}(std::make_index_sequence<kKindCount>{}), "every entity kind needs a row in the record table");
+static_assert(
+    []<std::size_t... I>(std::index_sequence<I...>) {
+        return (HasRowFor(std::tuple_element_t<I, EntityKinds>::kind) && ...);
+    }(std::make_index_sequence<kKindCount>{}),
+    "every entity kind needs a row in the record table");
 
 }  // namespace
 
