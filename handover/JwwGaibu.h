@@ -275,7 +275,8 @@ class TJGdata {
     void DataInit();
     /// Releases every list and the reply and sets their counts to 0.
     void DataFree();
-    /// Copies all seven fields of `a2`, IPNo included, into `a1`.
+    /// Copies all seven fields of `a2`, IPNo included, into `a1` (the same as `a1 = a2`). Offered
+    /// to tools; nothing in the layer calls it.
     void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
 
     // ---- Reading the hand-over file --------------------------------------------------------
