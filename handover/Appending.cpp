@@ -215,14 +215,9 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
     if (AnyNonFinite({ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4})) return;
-    const std::array<double, 4> x{ax1, ax2, ax3, ax4}, y{ay1, ay2, ay3, ay4};
-    const QuadCorners q = ReduceQuadrilateral(x, y);
-    if (q.count == 0) return;
-    if (q.count == 3) {
-        const auto [a, b, c] = q.index;
-        return A_Solid3(x[a], y[a], x[b], y[b], x[c], y[c]);
-    }
-    appendSolid(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+    ReduceQuadrilateral(
+        ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4, [this](auto... corners) { A_Solid3(corners...); },
+        [&] { appendSolid(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
 }
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,

@@ -3,7 +3,6 @@
 // Private to the hand-over layer.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "JwwGaibu.h"
@@ -17,24 +16,21 @@ constexpr bool CircularSolidCode(EntKind kind, std::int32_t cod) {
     return cod == 0 || cod == 100 || (kind == kSolidC && (cod == -1 || cod == 5));
 }
 
-// The corners that a quadrilateral P1 P2 P3 P4 (indices 0 to 3) comes down to: all four, three
-// of them, or none when the remaining corners would only form a line. The tests run in this order
-// and the first that holds decides; a triangle is then tested for coinciding corners on its own.
-struct QuadCorners {
-    int count;                 // 4, 3 or 0
-    std::array<int, 3> index;  // the three corners kept, when count is 3
-};
-inline QuadCorners ReduceQuadrilateral(const std::array<double, 4>& x,
-                                       const std::array<double, 4>& y) {
+// What a quadrilateral P1 P2 P3 P4 with coinciding corners comes down to: three(x1, y1, x2, y2,
+// x3, y3) with the triangle it becomes, four() when it keeps its four corners, and neither when
+// the remaining corners would only form a line. The tests run in this order and the first that
+// holds decides; the triangle is then tested for coinciding corners on its own.
+template <class Three, class Four>
+void ReduceQuadrilateral(double x1, double y1, double x2, double y2, double x3, double y3,
+                         double x4, double y4, Three three, Four four) {
     using MyFunc::tolerance::Coincide;
-    auto same = [&](int a, int b) { return Coincide(x[a], y[a], x[b], y[b]); };
-    if (same(0, 1)) return {3, {0, 2, 3}};
-    if (same(2, 0)) return {0, {}};
-    if (same(3, 0)) return {3, {0, 1, 2}};
-    if (same(2, 1)) return {3, {0, 1, 3}};
-    if (same(3, 1)) return {0, {}};
-    if (same(3, 2)) return {3, {0, 1, 2}};
-    return {4, {}};
+    if (Coincide(x1, y1, x2, y2)) return three(x1, y1, x3, y3, x4, y4);
+    if (Coincide(x3, y3, x1, y1)) return;
+    if (Coincide(x4, y4, x1, y1)) return three(x1, y1, x2, y2, x3, y3);
+    if (Coincide(x3, y3, x2, y2)) return three(x1, y1, x2, y2, x4, y4);
+    if (Coincide(x4, y4, x2, y2)) return;
+    if (Coincide(x4, y4, x3, y3)) return three(x1, y1, x2, y2, x3, y3);
+    four();
 }
 
 }  // namespace JwwGaibu

@@ -169,17 +169,14 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
     if (AnyNonFinite({x1, y1, x2, y2, x3, y3, x4, y4})) return;
-    const std::array<double, 4> x{x1, x2, x3, x4}, y{y1, y2, y3, y4};
-    const QuadCorners q = ReduceQuadrilateral(x, y);
-    if (q.count == 0) return;
-    if (q.count == 3) {
-        const auto [a, b, c] = q.index;
-        return S_Solid3(x[a], y[a], x[b], y[b], x[c], y[c]);
-    }
-    line_.assign(u"sl");
-    for (double v : {x1, y1, x2, y2, x3, y3, x4, y4})
-        real(line_, v);
-    SendMem(line_);
+    ReduceQuadrilateral(
+        x1, y1, x2, y2, x3, y3, x4, y4, [this](auto... corners) { S_Solid3(corners...); },
+        [&] {
+            line_.assign(u"sl");
+            for (double v : {x1, y1, x2, y2, x3, y3, x4, y4})
+                real(line_, v);
+            SendMem(line_);
+        });
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
