@@ -83,10 +83,13 @@ class Capture : public testing::Test {
         fs::copy_file(g_capture, program_);
         handOver_ = folder_ / "JWC_TEMP.TXT";
     }
+    // Started from another working folder, as the CAD may. On Windows a failure's message box
+    // goes to the file that JWW_MESSAGE_BOX_LOG names, so that no run waits for a click.
     Captured run(const std::vector<std::u16string>& args = {}) {
-        // Started from another working folder, as the CAD may.
-        return testing_support::RunCapturing(program_, args, dir_.path(), dir_.path());
+        return testing_support::RunCapturing(program_, args, dir_.path(), dir_.path(),
+                                             {{"JWW_MESSAGE_BOX_LOG", log().string()}});
     }
+    fs::path log() const { return dir_.path() / "message-box.txt"; }
     fs::path captured() const { return folder_ / "captured"; }
 
     TempDir dir_;
@@ -203,28 +206,23 @@ TEST_F(Capture, EveryFailureNamesItsCause) {
 // to the file that JWW_MESSAGE_BOX_LOG names instead; a success shows nothing. Elsewhere standard
 // error alone carries the message.
 TEST_F(Capture, AFailureIsShownAndASuccessIsNot) {
-    const fs::path log = dir_.path() / "message-box.txt";
-    const std::vector<std::pair<std::string, std::string>> env = {
-        {"JWW_MESSAGE_BOX_LOG", log.string()}};
-    const Captured failed =
-        testing_support::RunCapturing(program_, {}, dir_.path(), dir_.path(), env);
+    const Captured failed = run();
     EXPECT_EQ(failed.status, 1);
     const std::string line =
         "jwc-capture: " + U8(PathText(handOver_)) + ": no hand-over file to capture\n";
 #ifdef _WIN32
-    EXPECT_EQ(ReadBytes(log), line);
+    EXPECT_EQ(ReadBytes(log()), line);
 #else
-    EXPECT_FALSE(fs::exists(log));
+    EXPECT_FALSE(fs::exists(log()));
 #endif
     EXPECT_NE(failed.err.find(line), std::string::npos) << failed.err;
 
-    fs::remove(log);
+    fs::remove(log());
     WriteBytes(handOver_, kHandOverBytes);
-    const Captured made =
-        testing_support::RunCapturing(program_, {}, dir_.path(), dir_.path(), env);
+    const Captured made = run();
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(made.err, "");
-    EXPECT_FALSE(fs::exists(log));
+    EXPECT_FALSE(fs::exists(log()));
 }
 
 // ---- The copy itself, run in this program ------------------------------------------------------

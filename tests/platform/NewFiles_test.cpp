@@ -50,8 +50,12 @@ TEST_F(PendingFileTest, TakesItsNameOnlyWhenComplete) {
             ASSERT_TRUE(f.isOpen()) << U8(platform::FaultText(f.fault()));
             EXPECT_TRUE(f.write("first part, "));
             EXPECT_TRUE(f.write(std::string("\0second\r\n", 9)));
+            // Unnamed: none on Linux; on Windows one marked for deletion, which a listing shows.
             const std::set<std::string> pending = NamesIn(dir_.path());
-            EXPECT_EQ(pending.size(), named ? 1u : 0u);
+            EXPECT_LE(pending.size(), 1u);
+            if (named) {
+                EXPECT_EQ(pending.size(), 1u);
+            }
             for (const std::string& name : pending)
                 EXPECT_TRUE(IsTemporaryName(name)) << name;
             EXPECT_EQ(f.publish(at(u"copy.TXT")), NewFile::Written);
