@@ -22,9 +22,19 @@ Point indicated(const JwwGaibu::TJGdata& jg, int k) {
     return {jg.IPoints[k].x, jg.IPoints[k].y};
 }
 
-// Of a segment's two ends the one nearer to p; on a tie the second end.
-Point nearerEnd(Point p, Point e1, Point e2) {
-    return PointDistance(p.x, p.y, e1.x, e1.y) >= PointDistance(p.x, p.y, e2.x, e2.y) ? e2 : e1;
+// The direction of the ray from the crossing point c along a segment, towards its end nearer to
+// the indicated point p (on a tie the second end). When that end is the crossing point itself
+// (the segment ends on the other one and was picked there), the ray runs towards the other end;
+// when that is the crossing point too (a segment of no length), the ray has direction 0.
+double rayDirection(Point c, Point p, Point e1, Point e2) {
+    using MyFunc::tolerance::Coincide;
+    const bool second = PointDistance(p.x, p.y, e1.x, e1.y) >= PointDistance(p.x, p.y, e2.x, e2.y);
+    Point q = second ? e2 : e1;
+    if (Coincide(q.x, q.y, c.x, c.y)) {
+        q = second ? e1 : e2;
+        if (Coincide(q.x, q.y, c.x, c.y)) return 0;
+    }
+    return LineAngle(q.x - c.x, q.y - c.y);
 }
 
 // The foot of the perpendicular from q to the line through (px, py) with direction ang: q is
@@ -53,12 +63,11 @@ CentreLineGeometry ComputeCentreLine(const JwwGaibu::TJGdata& jg) {
         RotatePoint(g.px, g.py, l1.x1, my, l1.x1, l1.y1, g.ang);
         if (g.ang >= kPi) g.ang -= kPi;
     } else {
-        // Crossing: the bisector of the rays from the crossing point towards the ends of the
-        // segments nearer to indicated points 1 and 2.
-        const Point q1 = nearerEnd(indicated(jg, 1), {l1.x1, l1.y1}, {l1.x2, l1.y2});
-        const Point q2 = nearerEnd(indicated(jg, 2), {l2.x1, l2.y1}, {l2.x2, l2.y2});
-        const double t1 = LineAngle(q1.x - g.px, q1.y - g.py);
-        const double t2 = LineAngle(q2.x - g.px, q2.y - g.py);
+        // Crossing: the bisector of the rays from the crossing point along the two segments,
+        // each towards the end nearer to indicated point 1 or 2.
+        const Point c{g.px, g.py};
+        const double t1 = rayDirection(c, indicated(jg, 1), {l1.x1, l1.y1}, {l1.x2, l1.y2});
+        const double t2 = rayDirection(c, indicated(jg, 2), {l2.x1, l2.y1}, {l2.x2, l2.y2});
         double d = t2 - t1;
         if (d < 0) d += kTwoPi;
         g.ang = t1 + d / 2;

@@ -1,8 +1,8 @@
 # The Windows packages, made by CPack from the install components, each a zip with one folder
 # named as the zip:
 #   CentreLine-<version>-win64.zip       what a user installs: CentreLine.exe (stripped), the
-#                                        user's guides in Japanese and in English, LICENSE
-#                                        (the component "program", which a plain
+#                                        user's guides in Japanese and in English,
+#                                        LICENSE.txt (the component "program", which a plain
 #                                        `cmake --install` leaves out);
 #   JwwGaibu-<version>-win64-sdk.zip     the kit for tool authors: what `cmake --install` of the
 #                                        Windows build installs (the component "sdk",
@@ -21,7 +21,9 @@ foreach(language ja en)
 endforeach()
 
 install(TARGETS CentreLine RUNTIME DESTINATION . COMPONENT program EXCLUDE_FROM_ALL)
-install(FILES ${JWW_GUIDES} ${JWW_LICENSE} DESTINATION . COMPONENT program EXCLUDE_FROM_ALL)
+install(FILES ${JWW_GUIDES} DESTINATION . COMPONENT program EXCLUDE_FROM_ALL)
+# LICENSE.txt, so that a double-click opens it in Notepad.
+install(FILES ${JWW_LICENSE} DESTINATION . RENAME LICENSE.txt COMPONENT program EXCLUDE_FROM_ALL)
 
 # The kit's guide, with CR LF for Notepad too.
 configure_file(${PROJECT_SOURCE_DIR}/package/README-sdk.txt ${CMAKE_BINARY_DIR}/package/README.txt

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "FileSystem.h"
+#include "NewFiles.h"
 #include "TextFile.h"
 
 namespace platform::native {
@@ -47,12 +49,14 @@ bool directoryExists(std::u16string_view path);
 bool deleteFile(std::u16string_view path);
 // Path checks of this platform for deleting (form, length, invalid characters).
 bool pathFormValid(std::u16string_view path);
+// The fault of the last file call of this thread that failed (errno, GetLastError).
+FileFault lastFileFault();
 // A file read from its start in pieces. openInputFile opens regular files only, and never waits
-// for one (a FIFO in the file's place); it gives null for anything else, and `missing` says
-// whether nothing of that name is there. readInputFile gives the bytes read, 0 at the end, -1 on
-// an error.
+// for one (a FIFO in the file's place); it gives null for anything else, and `fault` says why
+// (Missing when nothing of that name is there, NotAFile for a folder or a FIFO). readInputFile
+// gives the bytes read, 0 at the end, -1 on an error.
 struct InputFile;
-InputFile* openInputFile(std::u16string_view path, bool& missing);
+InputFile* openInputFile(std::u16string_view path, FileFault& fault);
 std::ptrdiff_t readInputFile(InputFile* f, char* buffer, std::size_t size);
 // Reads from `offset` until `size` bytes are read or the file ends; safe on several threads.
 std::ptrdiff_t readInputFileAt(InputFile* f, std::uint64_t offset, char* buffer, std::size_t size);
@@ -82,6 +86,10 @@ bool writeTempFile(TempFile* f, std::string_view bytes);
 bool flushTempFile(TempFile* f);  // to the disk, not only to the system's buffers
 // Gives the complete file its name, closes it and renames it over the target.
 bool commitTempFile(TempFile* f, std::u16string_view target);
+// Gives the complete file the name `target` in one step unless something has that name:
+// Written (the file is closed), Exists (it stays as it was, open and without that name, for
+// another one), Failed.
+NewFile publishTempFile(TempFile* f, std::u16string_view target);
 void discardTempFile(TempFile* f);
 // Closes the file and frees the record without removing anything, as a process killed at this
 // point would leave it (for tests).

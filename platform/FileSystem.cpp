@@ -1,6 +1,7 @@
 #include "FileSystem.h"
 
 #include "Backend.h"
+#include "NewFiles.h"
 
 #include <new>
 
@@ -65,13 +66,36 @@ bool DeleteFileChecked(std::u16string_view path) {
     return native::deleteFile(path);
 }
 
+std::u16string_view FaultText(FileFault fault) {
+    switch (fault) {
+        case FileFault::None:
+            return u"no error";
+        case FileFault::Missing:
+            return u"nothing of that name is there";
+        case FileFault::NotAFile:
+            return u"it is not a file (a folder or a device)";
+        case FileFault::NoAccess:
+            return u"access is denied (permissions, a read-only disk, or a file held by another "
+                   u"program)";
+        case FileFault::DiskFull:
+            return u"no space is left on the disk";
+        case FileFault::TooLarge:
+            return u"the file would exceed the largest size allowed here";
+        case FileFault::OutOfMemory:
+            return u"out of memory";
+        case FileFault::Failed:
+            break;
+    }
+    return u"the system reports an error of the disk or the device";
+}
+
 InputFile::InputFile(std::u16string_view path) : file_(nullptr) {
     if (path.empty()) return;
     if (faults() && faults()->failOpenRead) {
-        missing_ = false;
+        fault_ = FileFault::Failed;
         return;
     }
-    file_ = native::openInputFile(path, missing_);
+    file_ = native::openInputFile(path, fault_);
 }
 
 InputFile::~InputFile() {
@@ -88,9 +112,14 @@ bool readFails(std::uint64_t offset, std::size_t size) {
 }  // namespace
 
 std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
-    if (!file_ || readFails(position_, size)) return -1;
+    if (!file_) return -1;
+    if (readFails(position_, size)) {
+        fault_ = FileFault::Failed;
+        return -1;
+    }
     const std::ptrdiff_t n = native::readInputFile(file_, buffer, size);
     if (n > 0) position_ += static_cast<std::uint64_t>(n);
+    if (n < 0) fault_ = native::lastFileFault();
     return n;
 }
 
@@ -151,6 +180,78 @@ bool ReplaceFileContents(std::u16string_view path, std::string_view bytes) {
     ok = ok && !(f && f->failRename) && native::commitTempFile(tmp, path);
     native::discardTempFile(tmp);  // after a commit only frees the record
     return ok;
+}
+
+// The temporary files of the folder are those beside any name in it.
+PendingFile::PendingFile(std::u16string_view folder) {
+    const FileFaults* f = faults();
+    std::u16string inFolder;
+    try {
+        inFolder = std::u16string(folder) + u"x";
+    } catch (const std::bad_alloc&) {
+        fault_ = FileFault::OutOfMemory;
+        return;
+    }
+    native::removeStaleTempFiles(inFolder);
+    if (f && f->failCreate) {
+        fault_ = FileFault::Failed;
+        return;
+    }
+    file_ = native::createTempFileBeside(inFolder, !(f && f->namedTempFile));
+    if (!file_) fault_ = native::lastFileFault();
+    if (!file_ && fault_ == FileFault::None) fault_ = FileFault::Failed;
+}
+
+PendingFile::~PendingFile() {
+    native::discardTempFile(file_);
+}
+
+bool PendingFile::write(std::string_view bytes) {
+    if (!file_) return false;
+    const FileFaults* f = faults();
+    if (f && f->failWriteAfter && *f->failWriteAfter < written_ + bytes.size()) {
+        // The disk fills up part-way: what fits is written, then the write fails.
+        const std::size_t fits = *f->failWriteAfter > written_
+                                     ? static_cast<std::size_t>(*f->failWriteAfter - written_)
+                                     : 0;
+        native::writeTempFile(file_, bytes.substr(0, fits));
+        written_ += fits;
+        fault_ = FileFault::DiskFull;
+        return false;
+    }
+    if (!native::writeTempFile(file_, bytes)) {
+        fault_ = native::lastFileFault();
+        if (fault_ == FileFault::None) fault_ = FileFault::Failed;
+        return false;
+    }
+    written_ += bytes.size();
+    return true;
+}
+
+NewFile PendingFile::publish(std::u16string_view path) {
+    if (!file_) return NewFile::Failed;
+    const FileFaults* f = faults();
+    if (!flushed_) {
+        if ((f && f->failFlush) || !native::flushTempFile(file_)) {
+            fault_ = f && f->failFlush ? FileFault::Failed : native::lastFileFault();
+            return NewFile::Failed;
+        }
+        flushed_ = true;
+    }
+    if (f && f->killedBeforeRename) {
+        native::abandonTempFile(file_);
+        file_ = nullptr;
+        fault_ = FileFault::Failed;
+        return NewFile::Failed;
+    }
+    if (f && f->failRename) {
+        fault_ = FileFault::Failed;
+        return NewFile::Failed;
+    }
+    const NewFile done = native::publishTempFile(file_, path);
+    if (done == NewFile::Failed) fault_ = native::lastFileFault();
+    if (done == NewFile::Failed && fault_ == FileFault::None) fault_ = FileFault::Failed;
+    return done;
 }
 
 void SetFileFaultsForTesting(const FileFaults* f) {

@@ -14,6 +14,20 @@ namespace native {
 struct InputFile;
 }
 
+/// Why a file operation failed, told apart as far as a person can act on it.
+enum class FileFault {
+    None,         ///< no failure
+    Missing,      ///< nothing of that name is there (or a folder of its path is missing)
+    NotAFile,     ///< something that is no regular file: a folder, a FIFO, a device
+    NoAccess,     ///< no permission, a read-only file system, or a file that another program holds
+    DiskFull,     ///< no space left on the disk, or the user's quota used up
+    TooLarge,     ///< past a limit on the size of files (ulimit -f, the file system's largest file)
+    OutOfMemory,  ///< memory ran out
+    Failed,       ///< any other error, such as one of the device
+};
+/// The fault in a few words: "nothing of that name is there", "no space is left on the disk", ...
+std::u16string_view FaultText(FileFault fault);
+
 /// Full file name of the running program.
 std::u16string ProgramFileName();
 /// Tests run the program's logic as if it lived elsewhere; nullopt restores the real name.
@@ -48,7 +62,9 @@ class InputFile {
     /// True when the file is not open because nothing of that name is there (an empty name
     /// included); false when it is open, and when something is there that could not be opened
     /// as a file: a folder, a FIFO or a device, one without access.
-    bool isMissing() const { return missing_; }
+    bool isMissing() const { return fault_ == FileFault::Missing; }
+    /// Why the file could not be opened, or why the last read() failed; None otherwise.
+    FileFault fault() const { return fault_; }
     /// Reads up to `size` bytes: the number read, 0 at the end of the file, -1 on an error.
     std::ptrdiff_t read(char* buffer, std::size_t size);
     /// Reads up to `size` bytes from `offset` on, whatever read() has taken: the number read (fewer
@@ -60,8 +76,8 @@ class InputFile {
 
   private:
     native::InputFile* file_;
-    bool missing_ = true;         ///< what isMissing() gives
-    std::uint64_t position_ = 0;  // of read()
+    FileFault fault_ = FileFault::Missing;  ///< what fault() gives
+    std::uint64_t position_ = 0;            // of read()
 };
 
 /// The size of a file; 0 when it cannot be opened or the system gives none.
@@ -79,8 +95,9 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path);
 /// write past a file-size limit fails like one on a full disk; it raises no signal.
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes);
 
-/// Faults that tests can inject into the file operations above, where the machine cannot produce
-/// them (a full disk, a failing rename). A null pointer, the default, injects nothing.
+/// Faults that tests can inject into the file operations above, and into the new files of
+/// NewFiles.h, where the machine cannot produce them (a full disk, a failing rename). A null
+/// pointer, the default, injects nothing.
 struct FileFaults {
     bool failOpenRead = false;                  ///< opening a file for reading fails
     std::optional<std::uint64_t> failReadAt;    ///< reading the byte at this offset fails (EIO)

@@ -51,7 +51,40 @@ bool readInto(int fd, char* data, std::size_t size, std::size_t& got) {
     return true;
 }
 
+FileFault faultOf(int error) {
+    switch (error) {
+        case 0:
+            return FileFault::None;
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+            return FileFault::Missing;
+        case EISDIR:
+        case ENXIO:
+            return FileFault::NotAFile;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ETXTBSY:
+        case EBUSY:
+            return FileFault::NoAccess;
+        case ENOSPC:
+        case EDQUOT:
+            return FileFault::DiskFull;
+        case EFBIG:
+            return FileFault::TooLarge;
+        case ENOMEM:
+            return FileFault::OutOfMemory;
+        default:
+            return FileFault::Failed;
+    }
+}
+
 }  // namespace
+
+FileFault lastFileFault() {
+    return faultOf(errno);
+}
 
 bool isPathSeparator(char16_t c) {
     return c == u'/';
@@ -97,8 +130,8 @@ struct InputFile {
 // FIFO put in the file's place would otherwise hold open() until a writer comes, and nothing can
 // take the file's place between that question and the open. Reads of a regular file never wait,
 // yet the flag is cleared all the same, so that the descriptor reads as an ordinary one.
-InputFile* openInputFile(std::u16string_view path, bool& missing) {
-    missing = true;
+InputFile* openInputFile(std::u16string_view path, FileFault& fault) {
+    fault = FileFault::Missing;
     const std::optional<std::string> name = systemName(path);
     if (!name) return nullptr;
     int fd;
@@ -106,19 +139,26 @@ InputFile* openInputFile(std::u16string_view path, bool& missing) {
         fd = ::open(name->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        missing = errno == ENOENT || errno == ENOTDIR;
+        fault = faultOf(errno);
+        if (fault == FileFault::None) fault = FileFault::Failed;
         return nullptr;
     }
-    missing = false;
     struct stat st;
+    const bool stated = ::fstat(fd, &st) == 0;
     const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+    if (!stated || !S_ISREG(st.st_mode) || flags < 0 ||
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        fault = stated && !S_ISREG(st.st_mode) ? FileFault::NotAFile : FileFault::Failed;
         ::close(fd);
         return nullptr;
     }
     InputFile* f = new (std::nothrow) InputFile{fd, static_cast<std::uint64_t>(st.st_size)};
-    if (!f) ::close(fd);
+    if (!f) {
+        ::close(fd);
+        fault = FileFault::OutOfMemory;
+        return nullptr;
+    }
+    fault = FileFault::None;
     return f;
 }
 
@@ -169,6 +209,7 @@ class FileSizeSignalHeld {
     }
     ~FileSizeSignalHeld() {
         if (!held_) return;
+        const int error = errno;  // of the write that failed, for lastFileFault()
         // One that was pending before belongs to someone else and stays.
         if (!pendingBefore_ && pending()) {
             const timespec now{0, 0};
@@ -176,6 +217,7 @@ class FileSizeSignalHeld {
             }
         }
         ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        errno = error;
     }
     FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
     FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
@@ -319,6 +361,44 @@ bool commitTempFile(TempFile* f, std::u16string_view target) {
     if (r != 0 || ::rename(f->name.c_str(), targetName->c_str()) != 0) return false;
     f->committed = true;
     return true;
+}
+
+// A nameless file is linked into the folder under the target's name, which fails where any
+// file has it; a named one is linked to the target and loses its temporary name, or, on a file
+// system without links, renamed without replacing. The name appears with the whole file.
+NewFile publishTempFile(TempFile* f, std::u16string_view target) {
+    std::optional<std::string> targetName = systemName(target);
+    if (!targetName || targetName->empty()) {
+        errno = ENOENT;
+        return NewFile::Failed;
+    }
+    try {
+        if (f->name.empty()) {
+            if (::linkat(AT_FDCWD, procName(f->fd).c_str(), AT_FDCWD, targetName->c_str(),
+                         AT_SYMLINK_FOLLOW) != 0)
+                return errno == EEXIST ? NewFile::Exists : NewFile::Failed;
+        } else if (::link(f->name.c_str(), targetName->c_str()) == 0) {
+            ::unlink(f->name.c_str());
+        } else {
+            if (errno == EEXIST) return NewFile::Exists;
+#ifdef RENAME_NOREPLACE
+            if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return NewFile::Failed;
+            if (::renameat2(AT_FDCWD, f->name.c_str(), AT_FDCWD, targetName->c_str(),
+                            RENAME_NOREPLACE) != 0)
+                return errno == EEXIST ? NewFile::Exists : NewFile::Failed;
+#else
+            return NewFile::Failed;
+#endif
+        }
+        f->name = std::move(*targetName);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return NewFile::Failed;
+    }
+    f->committed = true;
+    ::close(f->fd);  // the file is complete and flushed: a late error of close changes nothing
+    f->fd = -1;
+    return NewFile::Written;
 }
 
 void discardTempFile(TempFile* f) {

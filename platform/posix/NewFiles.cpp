@@ -1,16 +1,15 @@
-// Files that never replace another, on POSIX: open(2) with O_CREAT | O_EXCL.
+// Folders made when missing, on POSIX, and the local time that names new files.
 #include "../NewFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <new>
 #include <optional>
 
+#include "../Backend.h"
 #include "../Utf8.h"
 
 namespace platform {
@@ -30,30 +29,13 @@ std::optional<std::string> systemName(std::u16string_view path) {
 
 }  // namespace
 
-bool MakeFolder(std::u16string_view path) {
+FileFault MakeFolder(std::u16string_view path) {
     const std::optional<std::string> name = systemName(path);
-    if (!name) return false;
-    if (::mkdir(name->c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (!name) return FileFault::Missing;
+    if (::mkdir(name->c_str(), 0777) != 0 && errno != EEXIST) return native::lastFileFault();
     struct stat st;
-    return ::stat(name->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-NewFile WriteNewFile(std::u16string_view path, std::string_view bytes) {
-    const std::optional<std::string> name = systemName(path);
-    if (!name) return NewFile::Failed;
-    const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == EEXIST ? NewFile::Exists : NewFile::Failed;
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) ::unlink(name->c_str());  // ours alone: the exclusive creation made it
-    return ok ? NewFile::Written : NewFile::Failed;
+    if (::stat(name->c_str(), &st) != 0) return native::lastFileFault();
+    return S_ISDIR(st.st_mode) ? FileFault::None : FileFault::NotAFile;
 }
 
 std::u16string LocalTimeStamp() {

@@ -82,7 +82,41 @@ bool readInto(HANDLE h, char* data, std::size_t size, std::size_t& got) {
     return true;
 }
 
+FileFault faultOf(DWORD error) {
+    switch (error) {
+        case ERROR_SUCCESS:
+            return FileFault::None;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH:
+        case ERROR_FILENAME_EXCED_RANGE:
+            return FileFault::Missing;
+        case ERROR_DIRECTORY:
+            return FileFault::NotAFile;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+            return FileFault::NoAccess;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return FileFault::DiskFull;
+        case ERROR_FILE_TOO_LARGE:
+            return FileFault::TooLarge;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return FileFault::OutOfMemory;
+        default:
+            return FileFault::Failed;
+    }
+}
+
 }  // namespace
+
+FileFault lastFileFault() {
+    return faultOf(GetLastError());
+}
 
 bool isPathSeparator(char16_t c) {
     return c == u'\\' || c == u'/' || c == u':';
@@ -147,29 +181,36 @@ struct InputFile {
 // Shared for reading and writing, so that a host that keeps the file open does not stop it. A
 // file on a disk only (GetFileType of the open handle): a pipe or a device of that name is no
 // file to read.
-InputFile* openInputFile(std::u16string_view path, bool& missing) {
-    missing = true;
+InputFile* openInputFile(std::u16string_view path, FileFault& fault) {
+    fault = FileFault::Missing;
     const std::optional<std::wstring> name = systemName(path);
     if (!name) return nullptr;
     HANDLE h = CreateFileW(name->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         // A folder, too, opens only with backup semantics; it is there all the same.
-        const DWORD err = GetLastError();
-        missing = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ||
-                  err == ERROR_INVALID_NAME || err == ERROR_BAD_NETPATH;
+        fault = faultOf(GetLastError());
+        const DWORD attributes = GetFileAttributesW(name->c_str());
+        if (fault == FileFault::NoAccess && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            fault = FileFault::NotAFile;
         return nullptr;
     }
-    missing = false;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(h);
+        fault = FileFault::NotAFile;
         return nullptr;
     }
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     InputFile* f = new (std::nothrow) InputFile{h, size};
-    if (!f) CloseHandle(h);
+    if (!f) {
+        CloseHandle(h);
+        fault = FileFault::OutOfMemory;
+        return nullptr;
+    }
+    fault = FileFault::None;
     return f;
 }
 
@@ -234,12 +275,13 @@ bool setDeletePending(HANDLE h, bool pending) {
     return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
-// Renames the open file over the target through its handle; the target is replaced.
-bool renameByHandle(HANDLE h, const std::wstring& target) {
+// Renames the open file to the target through its handle; a target that is there is replaced,
+// or the rename fails.
+bool renameByHandle(HANDLE h, const std::wstring& target, bool replace) {
     const std::size_t bytes = target.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(bytes);
     std::memcpy(info->FileName, target.data(), bytes);
@@ -319,7 +361,7 @@ bool commitTempFile(TempFile* f, std::u16string_view target) {
     }
     bool renamed = false;
     try {
-        renamed = renameByHandle(f->h, *targetName);
+        renamed = renameByHandle(f->h, *targetName, true);
     } catch (const std::bad_alloc&) {
     }
     const BOOL closed = CloseHandle(f->h);
@@ -331,6 +373,53 @@ bool commitTempFile(TempFile* f, std::u16string_view target) {
     }
     f->committed = true;
     return true;
+}
+
+// The mark is cleared and the file renamed to the target through its handle, which fails where
+// anything has that name; then the mark is set again, for another name. Where renaming by handle
+// is not supported, the file is closed and moved by name, which fails the same way.
+NewFile publishTempFile(TempFile* f, std::u16string_view target) {
+    const std::optional<std::wstring> targetName = systemName(target);
+    if (!targetName) {
+        SetLastError(ERROR_INVALID_NAME);
+        return NewFile::Failed;
+    }
+    const auto taken = [&](DWORD error) {
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
+               GetFileAttributesW(targetName->c_str()) != INVALID_FILE_ATTRIBUTES;
+    };
+    if (f->h != INVALID_HANDLE_VALUE) {
+        const bool wasPending = f->deletePending;
+        if (wasPending && !setDeletePending(f->h, false)) return NewFile::Failed;
+        f->deletePending = false;
+        bool renamed = false;
+        try {
+            renamed = renameByHandle(f->h, *targetName, false);
+        } catch (const std::bad_alloc&) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return NewFile::Failed;
+        }
+        if (renamed) {
+            CloseHandle(f->h);
+            f->h = INVALID_HANDLE_VALUE;
+            f->committed = true;
+            return NewFile::Written;
+        }
+        const DWORD error = GetLastError();
+        if (taken(error)) {
+            f->deletePending = wasPending && setDeletePending(f->h, true);
+            SetLastError(error);
+            return NewFile::Exists;
+        }
+        CloseHandle(f->h);  // no longer marked: the file stays under its temporary name
+        f->h = INVALID_HANDLE_VALUE;
+    }
+    if (!MoveFileExW(f->name.c_str(), targetName->c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        return taken(error) ? NewFile::Exists : NewFile::Failed;
+    }
+    f->committed = true;
+    return NewFile::Written;
 }
 
 void discardTempFile(TempFile* f) {

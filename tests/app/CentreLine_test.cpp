@@ -186,6 +186,33 @@ TEST(CentreLine, IndicatedPointsChooseTheBisector) {
     EXPECT_NEAR(ComputeCentreLine(*g).ang * 180 / kPi, 112.5, 1e-9);
 }
 
+// Segment 2, vertical at x = 3, crosses segment 1 from (0, 0) to (10, 5) at (3, 1.5) and is picked
+// near its lower end. An end that coincides with the crossing point (both coordinates within
+// 1e-10) gives no direction, and the ray runs towards the other end, (3, 10); an end farther off
+// is a ray of its own, however short.
+TEST(CentreLine, APickedEndAtTheCrossingGivesWayToTheOtherEnd) {
+    const struct {
+        const char16_t* lowerEnd;
+        double degrees;
+    } cases[] = {
+        {u"3 1.5", 58.282525588538995},            // at the crossing: rays at 26.57 and 90 degrees
+        {u"3 1.49999999996", 58.282525588538995},  // 4e-11 below it
+        {u"3 1.50000000004", 58.282525588538995},  // 4e-11 above it
+        {u"3 1.4999999998", 148.28252558853882},   // 2e-10 below it: a ray at 270 degrees
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing_support::U8(c.lowerEnd));
+        TJGdata g;
+        for (const std::u16string& record :
+             {std::u16string(u"hp1 9 4.6"), std::u16string(u"hp2 3 1.6"),
+              std::u16string(u"0 0 10 5"), c.lowerEnd + std::u16string(u" 3 10")})
+            TJGdataTestAccess::parse(g, record);
+        const CentreLineGeometry r = ComputeCentreLine(g);
+        EXPECT_EQ(r.cross, 1);
+        EXPECT_NEAR(r.ang * 180 / kPi, c.degrees, 1e-9);
+    }
+}
+
 TEST(CentreLine, AngleCommentHasAtMostEightDecimals) {
     EXPECT_EQ(AngleComment(kPi / 3), u"角度：60°");
     EXPECT_EQ(AngleComment(1.0), u"角度：57.29577951°");

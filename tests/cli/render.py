@@ -15,6 +15,11 @@ of each picked segment in its colour 1, and a spot away from everything is the b
 made texts leave dark pixels where they are. Chromium is found on PATH as chromium,
 chromium-browser or google-chrome, or named by JWW_CHROMIUM; rsvg-convert on PATH or named by
 JWW_RSVG. A renderer that is missing is skipped, and then so is the test (exit status 77).
+
+The spots of the made texts lie where a Japanese monospaced font puts the glyphs, a half-width
+character half as wide as a full-width one. Where fontconfig (fc-match) finds none among the
+families that the pictures name, the renderers fall back to a proportional Latin font, and those
+spots are not checked: the test says so and is skipped, the rest of it still runs.
 """
 import os
 import pathlib
@@ -78,6 +83,37 @@ def render_rsvg(rsvg, svg, png, width, height, scale):
 
 
 RENDERERS = {"chromium": render_chromium, "rsvg-convert": render_rsvg}
+
+GENERIC_FAMILIES = {"serif", "sans-serif", "monospace", "cursive", "fantasy"}
+NO_FONT = "no Japanese monospaced font: install fonts-ipafont-gothic"
+
+
+def drawing_families(svg):
+    """The font families, in order, that the texts of the picture's drawing inherit."""
+    for g in ET.parse(svg).getroot().iter(SVG + "g"):
+        if g.get("id") == "hand-over" and g.get("font-family"):
+            return [f.strip().strip("'\"") for f in g.get("font-family").split(",")]
+    return []
+
+
+def font_for_texts(families):
+    """None when the texts are drawn in a Japanese monospaced font, else why not: the first of
+    `families` that fontconfig has (as the renderers take them, a generic family being the
+    system's choice for it) must cover Japanese and be monospaced (fontconfig's spacing "dual",
+    the CJK fonts' half-width and full-width, or "mono")."""
+    fc_match = shutil.which("fc-match")
+    if not fc_match:
+        return "no fc-match to look the fonts up: install fontconfig"
+    for family in families:
+        done = subprocess.run([fc_match, "-f", "%{family}\t%{spacing}\t%{lang}", family],
+                              capture_output=True, timeout=60)
+        found, spacing, langs = (done.stdout.decode(errors="replace").split("\t") + ["", ""])[:3]
+        names = [n.strip().lower() for n in found.split(",")]
+        if family.lower() not in GENERIC_FAMILIES and family.lower() not in names:
+            continue  # not there: the renderers try the next one
+        monospaced = spacing.strip() in ("90", "100")
+        return None if monospaced and "ja" in langs.split("|") else NO_FONT
+    return NO_FONT
 
 
 def png_size(png):
@@ -220,7 +256,8 @@ def check_demo(render, renderer, svg, work):
 
 
 def check_picture(render, renderer, svg, png, spot):
-    """A PNG of the picture's size; where `spot` is given, a dark pixel near it."""
+    """A PNG of the picture's size; where `spot` is given (None without the font the spots
+    need), a dark pixel near it."""
     width, height, (vx, vy, vw, vh) = picture_frame(svg)
     complaints = render(svg, png, width, height, 1)
     if complaints:
@@ -266,6 +303,10 @@ def main():
                        capture_output=True)
         pictures.append((name, picture, spot))
 
+    no_font = font_for_texts(drawing_families(svg))
+    if no_font:
+        pictures = [(name, picture, None) for name, picture, _ in pictures]
+
     failures = []
     for renderer, path in found_at.items():
         if not path:
@@ -291,8 +332,9 @@ def main():
     if missing:
         print(f"SKIPPED: {', '.join(missing)} not found (see the top of this script): the "
               "pictures are not rendered by it")
-        return SKIP
-    return 0
+    if no_font:
+        print(f"SKIPPED: {no_font} (the texts' spots are not checked)")
+    return SKIP if missing or no_font else 0
 
 
 if __name__ == "__main__":

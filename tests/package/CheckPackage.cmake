@@ -16,7 +16,7 @@ set(home "${WORK_DIR}/ユーザー の フォルダー")
 # ---- What the zip holds --------------------------------------------------------------------------
 
 unpack("${PACKAGE}" "${home}/展開 テスト" listing)
-set(want_listing "${top}/CentreLine.exe;${top}/LICENSE;${top}/README-en.txt;${top}/README-ja.txt")
+set(want_listing "${top}/CentreLine.exe;${top}/LICENSE.txt;${top}/README-en.txt;${top}/README-ja.txt")
 message("The zip holds:")
 foreach(name IN LISTS listing)
     file(SIZE "${home}/展開 テスト/${name}" size)
@@ -80,10 +80,18 @@ endif()
 # on every Japanese Windows.
 run_windows(cp932 COMMAND "${PROBE}" cp932 "${folder}/README-ja.txt" WORKING_DIRECTORY "${WORK_DIR}")
 expect_output("README-ja.txt in code page 932" "${cp932}" "Code page 932: every character\n")
-check_text("${folder}/LICENSE" without)
-read_without_cr("${folder}/LICENSE" licence)
+# Both guides fit in 72 columns, the width of their rule under the title, in Notepad with a
+# Japanese monospaced font.
+foreach(guide README-ja.txt README-en.txt)
+    run_windows(columns COMMAND "${PROBE}" columns "${folder}/${guide}" WORKING_DIRECTORY "${WORK_DIR}")
+    if(NOT columns MATCHES "^Widest line: ([0-9]+) columns" OR CMAKE_MATCH_1 GREATER 72)
+        fail("${guide}: ${columns}, more than 72")
+    endif()
+endforeach()
+check_text("${folder}/LICENSE.txt" without)
+read_without_cr("${folder}/LICENSE.txt" licence)
 if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) 2026 the CentreLine authors\n")
-    fail("LICENSE is not the MIT licence of the CentreLine authors")
+    fail("LICENSE.txt is not the MIT licence of the CentreLine authors")
 endif()
 
 # ---- Runs from the unpacked folder, as the host starts the program -------------------------------
@@ -98,7 +106,7 @@ foreach(case crossing-inside one-segment-no-reply)
     run_windows(ignored COMMAND "${case_folder}/CentreLine.exe" WORKING_DIRECTORY "${home}")
 
     file(GLOB expected RELATIVE "${CASES}/${case}/expected" "${CASES}/${case}/expected/*")
-    set(want CentreLine.exe LICENSE README-en.txt README-ja.txt ${expected})
+    set(want CentreLine.exe LICENSE.txt README-en.txt README-ja.txt ${expected})
     list(REMOVE_DUPLICATES want)
     list(SORT want)
     file(GLOB got RELATIVE "${case_folder}" "${case_folder}/*")

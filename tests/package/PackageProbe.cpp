@@ -6,6 +6,8 @@
 //   PackageProbe manifest PROGRAM   the DPI settings of the manifest, as an activation context
 //   PackageProbe text     FILE      the encoding and the line ends of a text file
 //   PackageProbe cp932    FILE      whether code page 932 has every character of a UTF-8 file
+//   PackageProbe columns  FILE      the widest line of a UTF-8 file, in the columns that Notepad
+//                                   gives it in a Japanese monospaced font
 //
 // Exits with 1 when the thing asked for cannot be read at all, 2 on a wrong command line.
 #include <windows.h>
@@ -223,6 +225,37 @@ int Cp932(const wchar_t* file) {
     return 0;
 }
 
+// The widest line of a UTF-8 file and its number. A line takes as many columns as it has bytes
+// in code page 932, where a full-width character has two and a half-width one one.
+int Columns(const wchar_t* file) {
+    std::string bytes;
+    if (!ReadBytes(file, bytes)) return 1;
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    std::size_t widest = 0, widestLine = 0, number = 0;
+    for (std::size_t start = 0; start <= bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++number;
+        const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line.data(),
+                                          static_cast<int>(line.size()), nullptr, 0);
+        if (n <= 0 && !line.empty()) return 1;
+        std::wstring text(static_cast<std::size_t>(n), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), text.data(), n);
+        const int columns =
+            WideCharToMultiByte(932, 0, text.data(), n, nullptr, 0, nullptr, nullptr);
+        if (static_cast<std::size_t>(columns) > widest) {
+            widest = static_cast<std::size_t>(columns);
+            widestLine = number;
+        }
+        start = end + 1;
+    }
+    Print("Widest line: " + std::to_string(widest) + " columns (line " +
+          std::to_string(widestLine) + ")");
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -233,5 +266,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"manifest") return Manifest(argv[2]);
     if (command == L"text") return Text(argv[2]);
     if (command == L"cp932") return Cp932(argv[2]);
+    if (command == L"columns") return Columns(argv[2]);
     return 2;
 }
