@@ -15,9 +15,13 @@ class JwwError(Exception):
 
     def __init__(self, message: str, code: int = 0, filename: Optional[str] = None) -> None:
         super().__init__(message)
+        self.message = message
         self.code = code
         if filename is not None:
             self.filename = filename
+
+    def __str__(self) -> str:
+        return self.message
 
 
 class LibraryNotFoundError(JwwError, ImportError):
