@@ -144,7 +144,8 @@ endif()
 
 # ---- The C interface: the DLL, and a C tool built against the kit alone --------------------------
 
-check_executable("${kit}/bin/jwwgaibu.dll" "Windows GUI")
+# A DLL's subsystem field means nothing: either is right.
+check_executable("${kit}/bin/jwwgaibu.dll" "Windows [CG]UI")
 execute_process(COMMAND "${OBJDUMP}" -p "${kit}/bin/jwwgaibu.dll" OUTPUT_VARIABLE headers)
 # The export table's lines, "[ ordinal] name"; brackets would confuse CMake's lists.
 string(REPLACE "[" "(" headers "${headers}")
