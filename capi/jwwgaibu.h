@@ -33,7 +33,9 @@
  * everywhere in C.
  *
  * **Texts.** Every text goes in and out as UTF-8. A text argument (`const char*`) ends at its
- * NUL; one that is not valid UTF-8 gives #JWW_ERROR_INVALID_UTF8. A text of a record comes out as
+ * NUL; one that is not valid UTF-8 gives #JWW_ERROR_INVALID_UTF8. A path is UTF-8 on Windows; on
+ * Linux, where a file name is any bytes, a path is taken byte for byte (and jww_program_folder()
+ * gives the folder's bytes), so that every file can be named. A text of a record comes out as
  * a jww_string, a pointer and a length into memory that the handle owns, with a NUL after it.
  * An unpaired UTF-16 surrogate, which only a UTF-16 hand-over file can hold, comes out as
  * U+FFFD. How long such a string stays valid:

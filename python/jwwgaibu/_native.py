@@ -14,12 +14,10 @@ The library is looked for, in this order:
 from __future__ import annotations
 
 import ctypes
-import ctypes.util
 import os
 import sys
 from ctypes import (POINTER, Structure, c_bool, c_char_p, c_double, c_int32, c_size_t,
                     c_void_p)
-from pathlib import Path
 from typing import List, Optional, Tuple
 
 from .errors import ERROR_CLASSES, OK, JwwError, LibraryNotFoundError
@@ -41,10 +39,12 @@ def _candidates() -> List[Tuple[str, str]]:
     named = os.environ.get(ENVIRONMENT_VARIABLE)
     if named:
         return [(named, f"${ENVIRONMENT_VARIABLE}")]
-    here = Path(__file__).resolve().parent
-    places = [(str(here / LIBRARY_NAME), "the package's folder"),
-              (str(here.parent / LIBRARY_NAME), "the folder that holds the package")]
+    here = os.path.dirname(os.path.realpath(__file__))
+    places = [(os.path.join(here, LIBRARY_NAME), "the package's folder"),
+              (os.path.join(os.path.dirname(here), LIBRARY_NAME),
+               "the folder that holds the package")]
     if sys.platform == "win32":
+        import ctypes.util  # only here: it takes a while to import, for nothing elsewhere
         found = ctypes.util.find_library("jwwgaibu")
         if found:
             places.append((found, "the PATH"))

@@ -4,6 +4,7 @@ from __future__ import annotations
 import ctypes
 import os
 import weakref
+from array import array
 from ctypes import byref, c_int32
 from typing import (Iterator, List, Optional, Sequence, Tuple, TypeVar, Union,
                     overload)
@@ -98,29 +99,35 @@ class EntityList(Sequence[T]):
         for start in range(0, self._count, self._CHUNK):
             yield from self._range(start, min(self._count, start + self._CHUNK))
 
-    def _copy(self, start: int, stop: int) -> bytearray:
-        """The C records start .. stop - 1, copied from the library in one call."""
+    def _copy(self, start: int, stop: int, buffer: Optional[bytearray] = None) -> memoryview:
+        """The C records start .. stop - 1, copied from the library in one call, into `buffer`
+        when it is given (and large enough), else into a new one."""
         size = ctypes.sizeof(self._layout.ctype)
-        buffer = bytearray(size * (stop - start))
-        if stop > start:
-            array = (self._layout.ctype * (stop - start)).from_buffer(buffer)
-            check(getattr(lib, self._layout.many)(self._owner._live(), start, stop - start,
-                                                  array), f"reading entries {start} to {stop}")
-        return buffer
+        n = stop - start
+        if buffer is None:
+            buffer = bytearray(size * n)
+        if n > 0:
+            array_type = self._layout.ctype * n
+            check(getattr(lib, self._layout.many)(self._owner._live(), start, n,
+                                                  array_type.from_buffer(buffer)),
+                  f"reading entries {start} to {stop}")
+        return memoryview(buffer)[:size * n]
 
     def _range(self, start: int, stop: int) -> List[T]:
         build = self._layout.build
         return [build(t) for t in self._layout.unpack.iter_unpack(self._copy(start, stop))]
 
-    def columns(self, *names: str) -> Tuple[memoryview, ...]:
-        """Numeric fields of every record, one read-only view per name, from one bulk copy:
-        ``x1, y1 = jg.Lines().columns("x1", "y1")``; nested names for the attributes and the
-        parts of a dimension (``"att.LGrp"``, ``"lin.x2"``). A view of a real field holds
-        floats, of an integer field ints; it supports ``len``, indexing, iteration, ``sum`` and
-        the buffer protocol (``numpy.asarray``)."""
+    _COLUMN_CHUNK = 65536  # records per bulk call of columns(): a buffer that stays small
+
+    def columns(self, *names: str) -> Tuple[array, ...]:
+        """Numeric fields of every record, one array per name, read in bulk without making a
+        record: ``x1, y1 = jg.Lines().columns("x1", "y1")``; nested names for the attributes and
+        the parts of a dimension (``"att.LGrp"``, ``"lin.x2"``). A real field gives an
+        ``array('d')`` of floats, an integer field an ``array('i')``: ``len``, indexing,
+        iteration, ``sum``, and the buffer protocol (``numpy.frombuffer``). The fastest way
+        through a large drawing."""
         size = ctypes.sizeof(self._layout.ctype)
-        data = memoryview(self._copy(0, self._count)).toreadonly()
-        views = []
+        picks = []
         for name in names:
             ctype, offset = self._layout.ctype, 0
             for part in name.split("."):
@@ -131,12 +138,19 @@ class EntityList(Sequence[T]):
                 offset += field.offset
                 ctype = kinds[part]
             if ctype is ctypes.c_double:
-                views.append(data.cast("d")[offset // 8::size // 8])
+                picks.append(("d", offset // 8, size // 8))
             elif ctype is ctypes.c_int32:
-                views.append(data.cast("i")[offset // 4::size // 4])
+                picks.append(("i", offset // 4, size // 4))
             else:
                 raise InvalidArgumentError(f"{name!r} is no numeric field")
-        return tuple(views)
+        out = tuple(array(code) for code, _, _ in picks)
+        buffer = bytearray(size * min(self._count, self._COLUMN_CHUNK))
+        for start in range(0, self._count, self._COLUMN_CHUNK):
+            data = self._copy(start, min(self._count, start + self._COLUMN_CHUNK), buffer)
+            views = {"d": data.cast("d"), "i": data.cast("i")}
+            for column, (code, first, step) in zip(out, picks):
+                column.frombytes(views[code][first::step].tobytes())
+        return out
 
     def __repr__(self) -> str:
         return f"<{len(self)} {self._layout.ctype.__name__[1:]} records>"

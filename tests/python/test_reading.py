@@ -56,15 +56,20 @@ def test_write_backs_are_the_layers(path):
     assert list(jg.ReplyLines()) == want["S_EntAll"]
 
 
-def test_one_by_one_slices_and_columns_give_the_bulk_records():
+def test_one_by_one_slices_and_columns_give_the_bulk_records(monkeypatch):
+    # Bulk copies of two records at a time, so that the lists of three cross a boundary.
+    monkeypatch.setattr(jwwgaibu.EntityList, "_CHUNK", 2)
+    monkeypatch.setattr(jwwgaibu.EntityList, "_COLUMN_CHUNK", 2)
     jg = jwwgaibu.TJGdata.open(EVERY_KIND)
     for name in LISTS:
         entities = getattr(jg, name)()
         bulk = list(entities)
         assert [entities[i] for i in range(len(entities))] == bulk, name
-        assert entities[-1] == bulk[-1] and entities[1:] == bulk[1:] and entities[::2] == bulk[::2]
+        assert entities[-1] == bulk[-1] and entities[1:] == bulk[1:]
+        assert entities[::2] == bulk[::2] and entities[5:1] == []
     lines = jg.Lines()
     x1, y2, lgrp, crv = lines.columns("x1", "y2", "att.LGrp", "CrvNo")
+    assert x1.typecode == "d" and lgrp.typecode == "i"
     assert list(x1) == [e.x1 for e in lines] and list(y2) == [e.y2 for e in lines]
     assert list(lgrp) == [e.att.LGrp for e in lines] and list(crv) == [0, 1, 1]
     (lin_x2,) = jg.Dims().columns("lin.x2")
