@@ -597,6 +597,25 @@ class TJGdata:
         the list of that kind."""
         return EntityList(self, ORDER, self._count(0))
 
+    # The lists under the names of the C++ layer's vectors, for code written against it: each is
+    # the same as the view above it (EntLine is Lines(), ...), its length the count.
+    EntLine = property(Lines, doc="The line segments: the same as Lines().")
+    EntCirc = property(Circles, doc="The circles: the same as Circles().")
+    EntArc = property(Arcs, doc="The arcs: the same as Arcs().")
+    EntText = property(Texts, doc="The texts: the same as Texts().")
+    EntPnt = property(Points, doc="The points: the same as Points().")
+    EntMark = property(Marks, doc="The marks: the same as Marks().")
+    EntDim = property(Dims, doc="The dimensions: the same as Dims().")
+    EntBlk = property(Blocks, doc="The block insertions: the same as Blocks().")
+    EntSld2 = property(Solids2, doc="The two-point solids: the same as Solids2().")
+    EntSld3 = property(Solids3, doc="The three-point solids: the same as Solids3().")
+    EntSld4 = property(Solids4, doc="The four-point solids: the same as Solids4().")
+    EntSldC = property(SolidsC, doc="The circular solids \"sc\": the same as SolidsC().")
+    EntSldE = property(SolidsE, doc="The circular solids \"se\": the same as SolidsE().")
+    EntSldO = property(SolidsO, doc="The circular solids \"so\": the same as SolidsO().")
+    EntSldG = property(SolidsG, doc="The circular solids \"sg\": the same as SolidsG().")
+    EntNo = property(EntityOrder, doc="The entity order: the same as EntityOrder().")
+
     # ---- The reply ---------------------------------------------------------------------------
 
     def _call(self, name: str, *args: object) -> None:

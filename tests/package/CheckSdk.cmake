@@ -162,6 +162,12 @@ endforeach()
 if(export_count LESS 100)
     fail("jwwgaibu.dll exports only ${export_count} functions")
 endif()
+run_windows(version COMMAND "${PROBE}" version "${kit}/bin/jwwgaibu.dll"
+            WORKING_DIRECTORY "${WORK_DIR}")
+if(NOT version MATCHES "\nFileVersion: ${VERSION}\n" OR
+   NOT version MATCHES "\nOriginalFilename: jwwgaibu.dll\n")
+    fail("jwwgaibu.dll has no version resource of ${VERSION}:\n${version}")
+endif()
 file(READ "${kit}/bin/jwwgaibu/_version.py" python_version)
 if(NOT python_version MATCHES "__version__ = \"${VERSION}\"")
     fail("the Python package in bin/jwwgaibu is not of version ${VERSION}")

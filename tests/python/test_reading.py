@@ -40,6 +40,12 @@ def test_the_fixture_holds_every_kind():
               jg.EntDimN, jg.EntBlkN, jg.EntSld2N, jg.EntSld3N, jg.EntSld4N, jg.EntSldCN,
               jg.EntSldEN, jg.EntSldON, jg.EntSldGN]
     assert counts == [3, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1] and jg.EntN == 18
+    # The lists under the C++ layer's names too.
+    vectors = [jg.EntLine, jg.EntCirc, jg.EntArc, jg.EntText, jg.EntPnt, jg.EntMark, jg.EntDim,
+               jg.EntBlk, jg.EntSld2, jg.EntSld3, jg.EntSld4, jg.EntSldC, jg.EntSldE, jg.EntSldO,
+               jg.EntSldG]
+    assert [len(v) for v in vectors] == counts and list(jg.EntNo) == list(jg.EntityOrder())
+    assert list(jg.EntSldE) == list(jg.SolidsE()) and jg.EntText[1] == jg.Texts()[1]
 
 
 @pytest.mark.parametrize("path", [EVERY_KIND, SJIS], ids=lambda p: p.name)
