@@ -1,8 +1,8 @@
 # The API reference of the installed headers and of the C interface's, from their doc comments:
 # the target api-docs runs Doxygen into ${CMAKE_BINARY_DIR}/docs/api/html (built with everything
-# when Doxygen is there),
-# and the install puts it into share/doc/JwwGaibu/api (docs/api in the Windows kit). With JWW_WARNINGS_AS_ERRORS an
-# undocumented public member, or any other warning of Doxygen, fails the build.
+# when Doxygen is there), and the install puts it into share/doc/JwwGaibu/api (docs/api in the
+# Windows kit). With JWW_WARNINGS_AS_ERRORS an undocumented public member, or any other warning
+# of Doxygen, fails the build.
 #   include(ApiDocs) after JWW_API_HEADERS is set (Install.cmake)
 find_package(Doxygen QUIET)
 option(JWW_API_DOCS "Build the API reference with Doxygen" ${DOXYGEN_FOUND})
