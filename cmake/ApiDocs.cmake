@@ -1,8 +1,9 @@
-# The API reference of the installed headers, from their /// comments: the target api-docs runs
-# Doxygen into ${CMAKE_BINARY_DIR}/docs/api/html (built with everything when Doxygen is there),
-# and the install puts it into share/doc/JwwGaibu/api (docs/api in the Windows kit). With JWW_WARNINGS_AS_ERRORS an
-# undocumented public member, or any other warning of Doxygen, fails the build.
-#   include(ApiDocs) after JWW_INSTALLED_HEADERS is set (Install.cmake)
+# The API reference of the installed headers and of the C interface's, from their doc comments:
+# the target api-docs runs Doxygen into ${CMAKE_BINARY_DIR}/docs/api/html (built with everything
+# when Doxygen is there), and the install puts it into share/doc/JwwGaibu/api (docs/api in the
+# Windows kit). With JWW_WARNINGS_AS_ERRORS an undocumented public member, or any other warning
+# of Doxygen, fails the build.
+#   include(ApiDocs) after JWW_API_HEADERS is set (Install.cmake)
 find_package(Doxygen QUIET)
 option(JWW_API_DOCS "Build the API reference with Doxygen" ${DOXYGEN_FOUND})
 if(NOT JWW_API_DOCS)
@@ -14,7 +15,7 @@ endif()
 
 set(JWW_API_DOCS_DIR ${CMAKE_BINARY_DIR}/docs/api)
 set(headers)
-foreach(h IN LISTS JWW_INSTALLED_HEADERS)
+foreach(h IN LISTS JWW_API_HEADERS)
     list(APPEND headers ${PROJECT_SOURCE_DIR}/${h})
 endforeach()
 list(JOIN headers " " JWW_API_DOCS_INPUT)

@@ -35,6 +35,8 @@ foreach(header IN LISTS JWW_INSTALLED_HEADERS)
     get_filename_component(folder ${header} DIRECTORY)
     install(FILES ${header} DESTINATION ${JWW_INCLUDE_DIR}/${folder} COMPONENT sdk)
 endforeach()
+# The API reference covers them and the C interface's header, which capi/ installs into include/.
+set(JWW_API_HEADERS ${JWW_INSTALLED_HEADERS} capi/jwwgaibu.h)
 install(TARGETS jwc-view jwc-try jwc-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT sdk)
 install(EXPORT JwwGaibuTargets NAMESPACE JwwGaibu:: DESTINATION ${JWW_PACKAGE_DIR} COMPONENT sdk)

@@ -1,8 +1,11 @@
-# Installs the build, builds the examples (examples/offset-copy and examples/recolour-all) against
-# it, runs each tool on the fixture and compares its reply with expected/<example>/JWC_TEMP.TXT;
+# Installs the build, builds the examples (examples/offset-copy, examples/recolour-all and the C
+# port examples/offset-copy-c) against it, runs each tool on the fixtures and compares its reply
+# with expected/<example>/ (the Python port examples/offset-copy-py runs on the installed package
+# too, on Linux; the ports' replies are those of offset-copy);
 # then the installed jwc-try runs a tool, jwc-view draws the fixture with its reply, and a program
 # built against the pictures library draws it too. A tool built for Windows must be a GUI program.
 #   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<sources> -DWORK_DIR=<folder> [-DCONFIG=<config>]
+#         [-DPYTHON=<python3>]
 #         [-DTOOLCHAIN_FILE=<file> -DEMULATOR=<command|argument|...>] -P InstallAndUse.cmake
 # With TOOLCHAIN_FILE the tool is cross-built with it and run through EMULATOR.
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -48,40 +51,82 @@ function(pe_subsystem file out)
 endfunction()
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-foreach(example IN ITEMS offset-copy recolour-all)
+
+# Runs `command` (a list) in a fresh folder `folder` holding the files `files` and the hand-over
+# file `handover` as JWC_TEMP.TXT, and compares the reply with `expected` byte for byte.
+function(check_reply what folder handover expected files command)
+    file(REMOVE_RECURSE "${folder}")
+    file(MAKE_DIRECTORY "${folder}")
+    file(COPY ${files} DESTINATION "${folder}")
+    configure_file("${handover}" "${folder}/JWC_TEMP.TXT" COPYONLY)
+    string(REPLACE "@FOLDER@" "${folder}" command "${command}")
+    step(${command})
+    file(READ "${folder}/JWC_TEMP.TXT" got HEX)
+    file(READ "${expected}" want HEX)
+    if(NOT got STREQUAL want)
+        file(READ "${folder}/JWC_TEMP.TXT" text)
+        message(FATAL_ERROR "the reply of ${what} differs from ${expected}:\n${text}")
+    endif()
+endfunction()
+
+# offset-copy in C++, C and Python answers each fixture with the same bytes: the UTF-8 one and a
+# Shift_JIS one with Japanese texts.
+set(fixtures "${SOURCE_DIR}/tests/install")
+set(offset_copy_cases
+    "${fixtures}/JWC_TEMP.TXT|${fixtures}/expected/offset-copy/JWC_TEMP.TXT"
+    "${fixtures}/sjis/JWC_TEMP.TXT|${fixtures}/expected/offset-copy/sjis/JWC_TEMP.TXT")
+foreach(example IN ITEMS offset-copy recolour-all offset-copy-c)
     set(example_build "${tool_build}/${example}")
     step(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples/${example}" -B "${example_build}"
          ${find_args} -DCMAKE_BUILD_TYPE=Release)
     step(${CMAKE_COMMAND} --build "${example_build}" ${config_args})
     file(GLOB_RECURSE built "${example_build}/OffsetCopy" "${example_build}/OffsetCopy.exe"
-                            "${example_build}/RecolourAll" "${example_build}/RecolourAll.exe")
+                            "${example_build}/RecolourAll" "${example_build}/RecolourAll.exe"
+                            "${example_build}/OffsetCopyC" "${example_build}/OffsetCopyC.exe")
     list(GET built 0 built)
+    set(files "${built}")
     if(built MATCHES "\\.exe$")
         pe_subsystem("${built}" subsystem)
         if(NOT subsystem STREQUAL "0200")
             message(FATAL_ERROR "${built} is no GUI program (subsystem ${subsystem})")
         endif()
+        # A tool on the C interface needs the DLL beside it, as a tool author ships it.
+        if(example STREQUAL "offset-copy-c")
+            list(APPEND files "${prefix}/bin/jwwgaibu.dll")
+        endif()
     endif()
-
-    set(example_run "${run}/${example}")
-    file(MAKE_DIRECTORY "${example_run}")
-    file(COPY "${built}" DESTINATION "${example_run}")
-    configure_file("${SOURCE_DIR}/tests/install/JWC_TEMP.TXT" "${example_run}/JWC_TEMP.TXT"
-                   COPYONLY)
     get_filename_component(built_name "${built}" NAME)
-    step(${emulator} "${example_run}/${built_name}")
-
-    set(expected "${SOURCE_DIR}/tests/install/expected/${example}/JWC_TEMP.TXT")
-    file(READ "${example_run}/JWC_TEMP.TXT" got HEX)
-    file(READ "${expected}" want HEX)
-    if(NOT got STREQUAL want)
-        file(READ "${example_run}/JWC_TEMP.TXT" text)
-        message(FATAL_ERROR "the reply of ${example} differs from ${expected}:\n${text}")
+    if(example STREQUAL "recolour-all")
+        set(cases "${fixtures}/JWC_TEMP.TXT|${fixtures}/expected/recolour-all/JWC_TEMP.TXT")
+    else()
+        set(cases ${offset_copy_cases})
     endif()
+    set(k 0)
+    foreach(case IN LISTS cases)
+        string(REPLACE "|" ";" case "${case}")
+        list(GET case 0 handover)
+        list(GET case 1 expected)
+        math(EXPR k "${k} + 1")
+        check_reply(${example} "${run}/${example}/${k}" "${handover}" "${expected}" "${files}"
+                    "${emulator};@FOLDER@/${built_name}")
+    endforeach()
     if(example STREQUAL "offset-copy")
         set(tool "${built}")
     endif()
 endforeach()
+# The Python one runs on Linux, on the package installed beside the library.
+if(NOT TOOLCHAIN_FILE)
+    set(k 0)
+    foreach(case IN LISTS offset_copy_cases)
+        string(REPLACE "|" ";" case "${case}")
+        list(GET case 0 handover)
+        list(GET case 1 expected)
+        math(EXPR k "${k} + 1")
+        check_reply(offset-copy-py "${run}/offset-copy-py/${k}" "${handover}" "${expected}"
+                    "${SOURCE_DIR}/examples/offset-copy-py/offset_copy.py"
+                    "${CMAKE_COMMAND};-E;env;PYTHONPATH=${prefix}/lib;${PYTHON};@FOLDER@/offset_copy.py")
+    endforeach()
+endif()
 message(STATUS "installed, the examples built against the package and run: the replies are as expected")
 
 # The installed programs for tool authors, and a program built against the pictures library. The

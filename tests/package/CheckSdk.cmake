@@ -1,7 +1,7 @@
 # Checks the kit for tool authors as one meets it: unpacked into a folder whose path has blanks
 # and Japanese characters, an example tool built against it with MinGW-w64 from what is inside
-# alone, that tool run by the kit's jwc-try.exe under Wine, and jwc-capture.exe run as a CAD runs
-# it.
+# alone, that tool run by the kit's jwc-try.exe under Wine, the C interface's DLL and a C tool on
+# it, and jwc-capture.exe run as a CAD runs it.
 #   cmake -DPACKAGE=<zip> -DVERSION=<x.y.z> -DPROBE=<PackageProbe.exe> -DOBJDUMP=<objdump>
 #         -DEMULATOR=<command|argument|...> -DFIXTURES=<tests/install> -DWORK_DIR=<folder>
 #         [-DRECORDS=ON] [-DAPI_DOCS=ON] -P CheckSdk.cmake
@@ -31,7 +31,11 @@ set(want
     lib/libjww_handover.a lib/libjww_util.a lib/libjww_platform.a lib/libjww_view.a
     lib/cmake/JwwGaibu/JwwGaibuConfig.cmake lib/cmake/JwwGaibu/JwwGaibuConfigVersion.cmake
     lib/cmake/JwwGaibu/JwwGaibuTargets.cmake lib/cmake/JwwGaibu/mingw-w64.cmake
-    examples/JWC_TEMP.TXT examples/offset-copy/CMakeLists.txt examples/offset-copy/main.cpp)
+    examples/JWC_TEMP.TXT examples/offset-copy/CMakeLists.txt examples/offset-copy/main.cpp
+    bin/jwwgaibu.dll lib/libjwwgaibu.dll.a include/jwwgaibu.h
+    bin/jwwgaibu/__init__.py bin/jwwgaibu/_native.py bin/jwwgaibu/_version.py
+    examples/offset-copy-c/CMakeLists.txt examples/offset-copy-c/main.c
+    examples/offset-copy-py/offset_copy.py)
 if(RECORDS)
     list(APPEND want docs/records.md)
 endif()
@@ -137,6 +141,69 @@ else()
     if(NOT EXISTS "${runs}/run.svg")
         fail("jwc-try.exe drew no picture")
     endif()
+endif()
+
+# ---- The C interface: the DLL, and a C tool built against the kit alone --------------------------
+
+# A DLL's subsystem field means nothing: either is right.
+check_executable("${kit}/bin/jwwgaibu.dll" "Windows [CG]UI")
+execute_process(COMMAND "${OBJDUMP}" -p "${kit}/bin/jwwgaibu.dll" OUTPUT_VARIABLE headers)
+# The export table's lines, "[ ordinal] name"; brackets would confuse CMake's lists.
+string(REPLACE "[" "(" headers "${headers}")
+string(REPLACE "]" ")" headers "${headers}")
+string(REGEX MATCH "\\(Ordinal/Name Pointer\\) Table\n(([^\n]+\n)+)" ignored "${headers}")
+string(REGEX MATCHALL "\\) [^\n]+" exports "${CMAKE_MATCH_1}")
+list(LENGTH exports export_count)
+message("  jwwgaibu.dll exports ${export_count} functions")
+foreach(entry IN LISTS exports)
+    if(NOT entry MATCHES "^\\) jww_")
+        fail("jwwgaibu.dll exports ${entry}, without the prefix jww_")
+    endif()
+endforeach()
+if(export_count LESS 100)
+    fail("jwwgaibu.dll exports only ${export_count} functions")
+endif()
+run_windows(version COMMAND "${PROBE}" version "${kit}/bin/jwwgaibu.dll"
+            WORKING_DIRECTORY "${WORK_DIR}")
+if(NOT version MATCHES "\nFileVersion: ${VERSION}\n" OR
+   NOT version MATCHES "\nOriginalFilename: jwwgaibu.dll\n")
+    fail("jwwgaibu.dll has no version resource of ${VERSION}:\n${version}")
+endif()
+file(READ "${kit}/bin/jwwgaibu/_version.py" python_version)
+if(NOT python_version MATCHES "__version__ = \"${VERSION}\"")
+    fail("the Python package in bin/jwwgaibu is not of version ${VERSION}")
+endif()
+
+set(c_source "${home}/ツール/offset-copy-c")
+set(c_build "${home}/ツール/build-c")
+file(COPY "${kit}/examples/offset-copy-c" DESTINATION "${home}/ツール")
+execute_process(COMMAND ${CMAKE_COMMAND} -S "${c_source}" -B "${c_build}" -DCMAKE_BUILD_TYPE=Release
+                        "-DCMAKE_TOOLCHAIN_FILE=${kit}/lib/cmake/JwwGaibu/mingw-w64.cmake"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(rc EQUAL 0)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build "${c_build}"
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+endif()
+if(NOT rc EQUAL 0)
+    fail("examples/offset-copy-c does not build against the kit (${rc}):\n${out}")
+else()
+    # The tool as its author ships it: the program and jwwgaibu.dll in the CAD's tool folder.
+    foreach(case IN ITEMS "JWC_TEMP.TXT|JWC_TEMP.TXT" "sjis/JWC_TEMP.TXT|sjis/JWC_TEMP.TXT")
+        string(REPLACE "|" ";" case "${case}")
+        list(GET case 0 handover)
+        list(GET case 1 expected)
+        string(REPLACE "/" "-" label "${handover}")
+        set(folder "${home}/C ツール ${label}")
+        file(MAKE_DIRECTORY "${folder}")
+        file(COPY "${c_build}/OffsetCopyC.exe" "${kit}/bin/jwwgaibu.dll" DESTINATION "${folder}")
+        configure_file("${FIXTURES}/${handover}" "${folder}/JWC_TEMP.TXT" COPYONLY)
+        run_windows(ignored COMMAND "${folder}/OffsetCopyC.exe" WORKING_DIRECTORY "${home}")
+        file(READ "${folder}/JWC_TEMP.TXT" got HEX)
+        file(READ "${FIXTURES}/expected/offset-copy/${expected}" want HEX)
+        if(NOT got STREQUAL want)
+            fail("the reply of OffsetCopyC.exe on ${handover} is not that of offset-copy")
+        endif()
+    endforeach()
 endif()
 
 # ---- jwc-capture.exe as a CAD runs it ------------------------------------------------------------
