@@ -5,6 +5,7 @@
 #include <span>
 
 #include "Boundary.h"
+#include "handover/EntityLists.h"
 
 using jww_capi::Flag;
 using jww_capi::InRange;
@@ -247,63 +248,23 @@ jww_result jww_get_ind_points(const jww_handover* h, std::int32_t first, std::in
 
 // ---- Entities --------------------------------------------------------------------------------
 
+// The C kinds are the layer's, code for code: a kind added to the layer's list does not compile
+// here until the interface has its code, its record and its getters.
+static_assert(JWW_KIND_SOLID_G == jg::kKindCount, "every entity kind needs its C code and record");
+
 jww_result jww_count(const jww_handover* h, std::int32_t kind, std::int32_t* n) {
     return WithHandle(h, [&](const jww_handover& handle) -> jww_result {
         if (!n) return JWW_ERROR_NULL_ARGUMENT;
         const jg::TJGdata& d = handle.jg;
         std::size_t count = 0;
-        switch (kind) {
-            case JWW_ORDER:
-                count = d.EntityOrder().size();
-                break;
-            case JWW_KIND_LINE:
-                count = d.Lines().size();
-                break;
-            case JWW_KIND_CIRCLE:
-                count = d.Circles().size();
-                break;
-            case JWW_KIND_ARC:
-                count = d.Arcs().size();
-                break;
-            case JWW_KIND_TEXT:
-                count = d.Texts().size();
-                break;
-            case JWW_KIND_POINT:
-                count = d.Points().size();
-                break;
-            case JWW_KIND_MARK:
-                count = d.Marks().size();
-                break;
-            case JWW_KIND_DIM:
-                count = d.Dims().size();
-                break;
-            case JWW_KIND_BLOCK:
-                count = d.Blocks().size();
-                break;
-            case JWW_KIND_SOLID2:
-                count = d.Solids2().size();
-                break;
-            case JWW_KIND_SOLID3:
-                count = d.Solids3().size();
-                break;
-            case JWW_KIND_SOLID4:
-                count = d.Solids4().size();
-                break;
-            case JWW_KIND_SOLID_C:
-                count = d.SolidsC().size();
-                break;
-            case JWW_KIND_SOLID_E:
-                count = d.SolidsE().size();
-                break;
-            case JWW_KIND_SOLID_O:
-                count = d.SolidsO().size();
-                break;
-            case JWW_KIND_SOLID_G:
-                count = d.SolidsG().size();
-                break;
-            default:
-                return JWW_ERROR_INVALID_ARGUMENT;
-        }
+        bool known = kind == JWW_ORDER;
+        if (known) count = d.EntityOrder().size();
+        jg::forEachKind(d, [&](auto k, const auto& list, std::int32_t listCount) {
+            if (kind != k) return;
+            known = true;
+            count = jg::UpToCount(list, listCount).size();
+        });
+        if (!known) return JWW_ERROR_INVALID_ARGUMENT;
         *n = static_cast<std::int32_t>(count);
         return JWW_OK;
     });
