@@ -142,6 +142,51 @@ TEST_F(Programs, TryAskedToEndEndsTheToolAndCleansUp) {
 
 #endif
 
+#ifdef _WIN32
+
+// Ctrl-Break while the tool runs (jwc-try in a process group of its own on a console shared with
+// the test): the tool and what it started are ended, the scratch folder is removed, and jwc-try
+// ends as Ctrl-C ends a program.
+TEST_F(Programs, TryAskedToEndEndsTheToolAndCleansUp) {
+    AllocConsole();  // where the test has no console yet; jwc-try shares it
+    const fs::path scratch = in("scratch"), ids = in("ids.txt");
+    fs::create_directory(scratch);
+    SetEnvironmentVariableA("JWW_TREE", "grandchildren");
+    SetEnvironmentVariableW(L"JWW_TREE_PIDS", ids.c_str());
+    SetEnvironmentVariableA("JWW_TREE_WAIT", "1");
+    std::wstring cmd = L"\"" + g_try.wstring() + L"\" \"" + kTreeTool.wstring() + L"\" \"" +
+                       source("examples/JWC_TEMP.TXT").wstring() + L"\" --in \"" +
+                       scratch.wstring() + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(g_try.c_str(), cmd.data(), nullptr, nullptr, FALSE,
+                               CREATE_NEW_PROCESS_GROUP, nullptr, dir_.path().c_str(), &si, &pi));
+    for (const char* name : {"JWW_TREE", "JWW_TREE_PIDS", "JWW_TREE_WAIT"})
+        SetEnvironmentVariableA(name, nullptr);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (IdsIn(ids).size() < 5 && std::chrono::steady_clock::now() < guard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pi.dwProcessId);
+    const DWORD why = GetLastError();
+    const bool ended = sent && WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    if (!ended) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    if (!ended) EndProcesses(IdsIn(ids));
+    if (!sent)
+        GTEST_SKIP() << "this console sends no Ctrl-Break (GenerateConsoleCtrlEvent: error " << why
+                     << ")";
+    ASSERT_TRUE(ended) << "jwc-try did not end at Ctrl-Break";
+    EXPECT_EQ(code, 0xC000013Au);
+    ExpectAllGone(ids, 5);
+    EXPECT_TRUE(fs::is_empty(scratch));
+}
+
+#endif
+
 // A link that the tool makes in its folder, or puts in its folder's place, is removed itself:
 // what it points to stays as it was.
 TEST_F(Programs, TryCleanUpNeverFollowsALink) {
