@@ -300,15 +300,15 @@ void Update(const Options& o, Afterwards& a) {
 
 void Expect(const Options& o, const Inputs& in, Afterwards& a) {
     if (o.expect.empty()) return;
-    a.run.expect = cli::TryExpectation{o.expect, o.update, {}, {o.expect, false, {}}};
+    a.run.expect = cli::TryExpectation{o.expect, o.update, {}, {}, {o.expect, false, {}}};
     if (o.update) {
         Update(o, a);
         return;
     }
     const cli::TryReply& r = a.run.reply;
     if (!Readable(r)) {
-        a.failed(o.expect + u": not compared: JWC_TEMP.TXT cannot be read: " + r.readError);
-        a.run.expect.reset();
+        a.run.expect->notCompared = u"JWC_TEMP.TXT cannot be read: " + r.readError;
+        a.failed(o.expect + u": not compared: " + a.run.expect->notCompared);
         return;
     }
     a.run.expect->comparison = cli::CompareWithExpected(*in.expected, r.state, r.bytes);
@@ -419,6 +419,7 @@ int Finish(const Options& o, Inputs& in, const Scratch& s, cli::TryRun& run) {
     EndIfAsked(o, s);
     ListLeft(s, run);
     CleanUp(o, s, run);
+    EndIfAsked(o, s);
     run.status = cli::ExitStatusOf(run, a.filesFailed);
     Report(o, run);
     return run.status;

@@ -154,6 +154,10 @@ void PrintExpectation(Output& out, const TryExpectation& x) {
         PrintFile(out, u"update:  ", x.updated);
         return;
     }
+    if (!x.notCompared.empty()) {
+        (out << u"expect:  " << x.path << u": not compared: " << x.notCompared).end();
+        return;
+    }
     const ReplyComparison& c = x.comparison;
     out << (c.same ? u"expect:  same as " : u"expect:  differs from ") << x.path;
     out.end();
@@ -318,6 +322,10 @@ void JsonExpectation(Output& out, const std::optional<TryExpectation>& x) {
                    ",\"note\":" + TextOrNull(x->updated.note) + "}";
         return;
     }
+    if (!x->notCompared.empty()) {
+        out << ",\"same\":null,\"note\":" + JsonString(x->notCompared) + "}";
+        return;
+    }
     const ReplyComparison& c = x->comparison;
     const bool both =
         c.expectedState == ReplyState::kWritten && c.actualState == ReplyState::kWritten;
@@ -372,7 +380,10 @@ void PrintJson(const TryRun& r) {
                ",\"seconds\":" + Number(o.seconds, 3) +
                ",\"timeout\":" + Number(r.timeout, std::nullopt) +
                ",\"left_running\":" + Bool(o.leftRunning != 0) + ",";
-    JsonReply(out, r.reply);
+    if (o.end == End::NotStarted)
+        out << std::string_view("\"reply\":null");
+    else
+        JsonReply(out, r.reply);
     out << std::string_view(",\"left\":[");
     for (std::size_t i = 0; i < r.left.size(); ++i) {
         const platform::FolderEntry& e = r.left[i];

@@ -32,6 +32,7 @@ struct TryExpectation {
     std::u16string path;
     bool update = false;
     ReplyComparison comparison;  // without --update
+    std::u16string notCompared;  // why there is no comparison
     TryFile updated;             // with --update
 };
 

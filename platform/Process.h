@@ -40,8 +40,8 @@ struct ProcessOutcome {
 /// this program is asked to end (CatchStopRequests) or dies, all of them are ended, and RunProcess
 /// returns once they are gone. On POSIX they are asked to end with SIGTERM and killed with
 /// SIGKILL when still there 2 s later; a keeper process that is their reaper
-/// (PR_SET_CHILD_SUBREAPER) finds them in /proc (without /proc, only those still in the
-/// program's process group are found). On Windows they are in a job object that ends them all.
+/// (PR_SET_CHILD_SUBREAPER) finds them in /proc; without /proc only the program's process group
+/// is found, while the program runs. On Windows they are in a job object that ends them all.
 ProcessOutcome RunProcess(std::u16string_view program, std::span<const std::u16string> arguments,
                           std::u16string_view workingFolder, double timeoutSeconds);
 

@@ -3,8 +3,9 @@
 // process group or session it moved to, and /proc lists the keeper's children. So the keeper can
 // end them all: first asked with SIGTERM (a Wine server then saves its registry), then, 2 s
 // later, killed with SIGKILL, level by level, until it has no child left. It signals only its
-// own children and the program's process group, whose ids cannot be taken by another process
-// while they are there. Only async-signal-safe calls from here on.
+// own children, whose ids no other process can take before the keeper reaps them, and the
+// program's process group only while the program is not reaped, which holds the group's id.
+// Only async-signal-safe calls from here on.
 #include "ProcessTree.h"
 
 #include <fcntl.h>
@@ -192,16 +193,17 @@ class Run {
         const bool others = ask();
         if (programReaped_ && others) r_.leftRunning = 1;
         const std::int64_t deadline = Now() + kGraceNanoseconds;
-        while (reap(WNOHANG) && Now() < deadline) {
+        while (reap(WNOHANG) && (listed_ || !programReaped_) && Now() < deadline) {
             Pause();
             ask();
         }
+        if (!listed_) {
+            killGroupWithoutProc();
+            return;
+        }
         while (reap(WNOHANG)) {
-            ::kill(-program_, SIGKILL);
-            if (!ForEachChild([](pid_t pid) { ::kill(pid, SIGKILL); })) {
-                lingerWithoutProc();
-                return;
-            }
+            signalGroup(SIGKILL);
+            ForEachChild([](pid_t pid) { ::kill(pid, SIGKILL); });
             reap(0);
         }
     }
@@ -227,12 +229,9 @@ class Run {
     // Asks the program's group and every child not asked before to end; true when a child
     // other than the program was asked.
     bool ask() {
-        if (!askedGroup_) {
-            ::kill(-program_, SIGTERM);
-            askedGroup_ = true;
-        }
+        if (!askedGroup_) askedGroup_ = signalGroup(SIGTERM);
         bool others = false;
-        ForEachChild([&](pid_t pid) {
+        listed_ = ForEachChild([&](pid_t pid) {
             if (pid != program_) others = true;
             for (std::size_t i = 0; i < askedCount_; ++i)
                 if (asked_[i] == pid) return;
@@ -242,14 +241,20 @@ class Run {
         return others;
     }
 
-    // Without /proc only the program's group can be found: what is left of it is killed, and
-    // the keeper waits a moment for it; what left the group stays.
-    void lingerWithoutProc() {
-        const std::int64_t deadline = Now() + kGraceNanoseconds;
-        while (reap(WNOHANG) && Now() < deadline) {
-            ::kill(-program_, SIGKILL);
-            Pause();
+    // Without /proc only the program's group can be found, while the program is there: it is
+    // killed; what left the group, or is left after the program, stays.
+    void killGroupWithoutProc() {
+        while (!programReaped_) {
+            signalGroup(SIGKILL);
+            reap(0);
         }
+    }
+
+    // Signals the program's process group, while the program is not reaped; false after.
+    bool signalGroup(int signal) {
+        if (programReaped_) return false;
+        ::kill(-program_, signal);
+        return true;
     }
 
     static constexpr std::size_t kMaxAsked = 256;
@@ -258,6 +263,7 @@ class Run {
     KeeperReport& r_;
     bool programReaped_ = false;
     bool askedGroup_ = false;
+    bool listed_ = true;  // /proc lists the keeper's children
     pid_t asked_[kMaxAsked] = {};
     std::size_t askedCount_ = 0;
 };

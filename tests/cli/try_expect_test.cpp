@@ -2,7 +2,6 @@
 // --json and the exit statuses, with the centre-line program and the tools that crash and hang.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,15 @@ const char* const kNoReplyCase = "tests/e2e/cases/one-segment-no-reply/";
 std::string Replaced(std::string s, const std::string& from, const std::string& to) {
     const std::size_t at = s.find(from);
     return at == std::string::npos ? s : s.replace(at, from.size(), to);
+}
+
+// The text with what follows `key`, up to `end`, put as `placeholder`.
+std::string Masked(std::string text, const std::string& key, char end,
+                   const std::string& placeholder) {
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) return text;
+    const std::size_t from = at + key.size();
+    return text.replace(from, text.find(end, from) - from, placeholder);
 }
 
 // The lines of the report from "expect:" on, up to the next label.
@@ -220,15 +228,14 @@ TEST_F(Programs, TryReportsAsJson) {
     const Captured r = tryTool({Arg(g_centreLine), Arg(source(std::string(kCase) + "JWC_TEMP.TXT")),
                                 u"--expect", Arg(in("reply.TXT")), u"--json"});
     EXPECT_EQ(r.status, 4) << r.err;
-    std::string json =
-        std::regex_replace(r.out, std::regex("\"folder\":\"[^\"]*\""), "\"folder\":F");
-    json = std::regex_replace(json, std::regex("\"seconds\":[0-9.]+"), "\"seconds\":S");
+    std::string json = Masked(r.out, "\"folder\":\"", '"', "F");
+    json = Masked(json, "\"seconds\":", ',', "S");
     std::string file;  // as a JSON string holds it
     for (const char ch : U8(Arg(in("reply.TXT"))))
         (ch == '\\' ? file += "\\\\" : file += ch);
     EXPECT_EQ(json,
               "{\"tool\":\"" + NameOf(g_centreLine) +
-                  "\",\"loader\":null,\"folder\":F,\"folder_removed\":true,"
+                  "\",\"loader\":null,\"folder\":\"F\",\"folder_removed\":true,"
                   "\"folder_kept_because\":null,\"outcome\":\"exited\",\"code\":0,"
                   "\"description\":\"exit status 0\",\"seconds\":S,\"timeout\":60,"
                   "\"left_running\":false,\"reply\":{\"state\":\"written\",\"encoding\":\"utf-8\","

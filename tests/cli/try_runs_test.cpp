@@ -278,13 +278,20 @@ TEST_F(Programs, TrySaysWhenMemoryRunsOut) {
     WriteBytes(reply, Segments("\xEF\xBB\xBF", 6'000'000));
     WriteBytes(tool, "#!/bin/sh\ncat '" + reply.string() + "' > JWC_TEMP.TXT\n");
     fs::permissions(tool, fs::perms::owner_all);
+    const fs::path expected = in("no reply.TXT");
+    WriteBytes(expected, "");
     WatchOptions options;
     options.addressSpace = kLimit;
-    const Ended e = WaitFor(Start(g_try, {Arg(tool), Arg(source("examples/JWC_TEMP.TXT"))},
-                                  dir_.path(), dir_.path(), options));
+    const Ended e = WaitFor(
+        Start(g_try, {Arg(tool), Arg(source("examples/JWC_TEMP.TXT")), u"--expect", Arg(expected)},
+              dir_.path(), dir_.path(), options));
     EXPECT_EQ(e.captured.status, 2) << e.captured.out << e.captured.err;
     EXPECT_EQ(Field(e.captured, "reply:   "), "JWC_TEMP.TXT cannot be read: out of memory");
-    EXPECT_EQ(e.captured.err, "jwc-try: JWC_TEMP.TXT: out of memory\n");
+    EXPECT_EQ(Field(e.captured, "expect:  "),
+              U8(Arg(expected)) + ": not compared: JWC_TEMP.TXT cannot be read: out of memory");
+    EXPECT_EQ(e.captured.err,
+              "jwc-try: JWC_TEMP.TXT: out of memory\njwc-try: " + U8(Arg(expected)) +
+                  ": not compared: JWC_TEMP.TXT cannot be read: out of memory\n");
 }
 
 #endif
