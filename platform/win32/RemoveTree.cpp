@@ -80,8 +80,15 @@ class Remover {
 
 bool removeTree(std::u16string_view folder, std::u16string& why) {
     std::wstring path = Wide(folder);
-    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))
         path.pop_back();
+    // A folder's own name must be there: never a drive's root, "." or "..".
+    const std::size_t cut = path.find_last_of(L"\\/:");
+    const std::wstring name = cut == std::wstring::npos ? path : path.substr(cut + 1);
+    if (name.empty() || name == L"." || name == L"..") {
+        why = u"not the name of a folder to remove";
+        return false;
+    }
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD err = GetLastError();
