@@ -696,6 +696,24 @@ class TJGdata {
     /// Attribute bits 1, 2, 4, 8, 16 of the next appended entities (8 dropped when 16 is set).
     /// Unlike reading, they stay set for every following append until set again.
     void A_Attr(std::int32_t att);
+    /// The host's current attributes for the entities appended next: layer group CurLGrp, layer
+    /// CurLay, line colour CurCol, line type CurLtp, width CurWid, text kind CurMjs with the
+    /// kind-0 values CurMjsW, CurMjsH, CurMjsD, CurMjsC, and the font CurFont (the default font
+    /// when the file named none). Without it an appended entity takes the attributes in force:
+    /// right after reading the last ones read (the last picked entity's layer, text kind and
+    /// font), after S_Init the defaults. Single setters after it change single attributes; aCol
+    /// becomes the RGB value of CurCol.
+    ///
+    /// It writes nothing into the reply. It is an A_ method because the appenders are where the
+    /// host's attributes go missing: an S_ command writes the value it is given, so a reply names
+    /// the host's attributes with S_LGrp(CurLGrp), S_Lay(CurLay) and the rest; and a method that
+    /// also wrote those lines could not be called where tools append, before S_Init, without
+    /// leaving them in front of the reply. Unlike the single setters it also makes the next S_
+    /// command of each of these seven attributes write its line, as S_Init does, so that calling
+    /// it after reply lines were written cannot make a later command leave out a line the host
+    /// needs. It leaves the text digit, the point colour, the solid colour, the attribute bits
+    /// and the picked-point number as they are: the hand-over file has no current value for them.
+    void A_CurAttr();
 
     /// Appends a line segment (CrvNo 0) with the attributes set; nothing when its ends coincide.
     void A_Line(double ax1, double ay1, double ax2, double ay2);
