@@ -69,6 +69,20 @@ bool IsHalfWidth(std::u16string_view s);
 /// s).
 std::int32_t SurrogateKind(std::u16string_view s);
 
+// ---- Text geometry -----------------------------------------------------------------------------
+
+/// Length in drawing units of the text `s` along its direction, for the character width `mw`
+/// (the width of a full-width character: a text's `mw`, a text kind's `MjsW`) and the character
+/// spacing `md`: every full-width character counts |mw|, every half-width one |mw| / 2, and `md`
+/// stands between each two characters (n − 1 times for n characters; a negative spacing draws
+/// them closer). Half-width are the characters below U+2E80 (ASCII, Latin, Greek, Cyrillic and
+/// the symbols there) and the half-width katakana U+FF61 to U+FF9F; all others are full-width
+/// (kana, kanji, the full-width forms such as "Ａ", the ideographic space), a surrogate pair being
+/// one character. 0 for the empty text. A mirrored text (negative `mw`) runs backwards from its
+/// start by the same length. The pictures of jwc-view measure texts with it; the host lays a
+/// text out with its own font.
+double TextRunLength(std::u16string_view s, double mw, double md);
+
 // ---- File, keyboard and colour utilities -------------------------------------------------------
 
 /// True when a file (not a folder) of that name exists, links followed; false for "".
