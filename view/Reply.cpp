@@ -46,8 +46,13 @@ ReplyLines SplitReply(std::span<const std::u16string> lines) {
 }
 
 std::vector<std::u16string> ReplyPreamble(const JwwGaibu::TJGdata& g) {
-    using MyFunc::FloatToText;
     using MyFunc::IntToText;
+    // Read back by the layer's reader, which takes "." alone: not the locale's separator.
+    const auto real = [](double v) {
+        std::u16string text;
+        MyFunc::appendFloatField(text, v);
+        return text;
+    };
     std::vector<std::u16string> lines;
     const char16_t* keys[] = {u"hcw", u"hch", u"hcd", u"hcc"};
     for (int row = 0; row < 4; ++row) {
@@ -55,9 +60,9 @@ std::vector<std::u16string> ReplyPreamble(const JwwGaibu::TJGdata& g) {
         for (int k = 1; k <= 10; ++k) {
             const JwwGaibu::MojisyuEntry& m = g.Mojisyu[static_cast<std::size_t>(k)];
             line += u' ';
-            line += row == 0   ? FloatToText(m.MjsW)
-                    : row == 1 ? FloatToText(m.MjsH)
-                    : row == 2 ? FloatToText(m.MjsD)
+            line += row == 0   ? real(m.MjsW)
+                    : row == 1 ? real(m.MjsH)
+                    : row == 2 ? real(m.MjsD)
                                : IntToText(m.MjsC);
         }
         lines.push_back(std::move(line));
@@ -68,8 +73,8 @@ std::vector<std::u16string> ReplyPreamble(const JwwGaibu::TJGdata& g) {
     lines.push_back(u"lt" + IntToText(g.CurLtp));
     if (g.WidF) lines.push_back(u"lw" + IntToText(g.CurWid));
     if (g.CurMjs == 0) {
-        lines.push_back(u"cn0 " + FloatToText(g.CurMjsW) + u" " + FloatToText(g.CurMjsH) + u" " +
-                        FloatToText(g.CurMjsD) + u" " + IntToText(g.CurMjsC));
+        lines.push_back(u"cn0 " + real(g.CurMjsW) + u" " + real(g.CurMjsH) + u" " +
+                        real(g.CurMjsD) + u" " + IntToText(g.CurMjsC));
     } else {
         lines.push_back(u"cn" + IntToText(g.CurMjs));
     }
