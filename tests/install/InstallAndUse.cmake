@@ -156,6 +156,20 @@ message(STATUS "NewTool made a tool that builds and passes its reply test, and r
 # ---- A build for the other system stops at configure time ----------------------------------------
 
 if(CROSS)
+    # Where Wine cannot run the tests, they are added disabled and configuring says why.
+    set(no_wine "${tool_build}/recolour-all-without-wine")
+    execute_process(COMMAND ${CMAKE_COMMAND} -S "${sources}/recolour-all" -B "${no_wine}" ${find_args}
+                            -DCMAKE_CROSSCOMPILING_EMULATOR=
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+    if(NOT rc EQUAL 0 OR NOT flat MATCHES "the reply tests of this Windows build are disabled: CMAKE_CROSSCOMPILING_EMULATOR names no program")
+        message(FATAL_ERROR "configured without an emulator (${rc}):\n${out}")
+    endif()
+    execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir "${no_wine}"
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "recolour-all [.]+[*]+Not Run \\(Disabled\\)")
+        message(FATAL_ERROR "the reply test without an emulator (${rc}):\n${out}")
+    endif()
     refused("this JwwGaibu package is the kit for Windows \\(JwwGaibu-[0-9.]+-win64-sdk.*this is a Linux build"
             ${CMAKE_COMMAND} -S "${sources}/offset-copy" -B "${WORK_DIR}/native-against-windows"
             -DCMAKE_PREFIX_PATH=${prefix})
