@@ -1,39 +1,91 @@
 #include "Tools.h"
 
+#include <new>
+#include <stdexcept>
+
+#include "ReplyComparison.h"
 #include "jww/Version.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/Utf8.h"
 
 namespace cli {
 
+namespace {
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    const std::size_t at = out.size();
+    out.resize(at + platform::utf8::EncodedLength(text));
+    platform::utf8::EncodeLenient(text, out.data() + at);
+}
+
+// Why a file that the reader could not decode is undecodable, from its first bytes.
+std::u16string UndecodableCause(const std::u16string& path) {
+    platform::InputFile in(path);
+    char head[3] = {0, 0, 0};
+    if (in.isOpen() && in.read(head, sizeof head) == 3 &&
+        std::string_view(head, 3) == "\xEF\xBB\xBF")
+        return u"invalid UTF-8 after its byte-order mark";
+    return u"UTF-16 with an odd number of bytes";
+}
+
+// The lines of a reply, a batch at a time, sorted by SplitReply: the records appended to
+// `records` (UTF-8, CR LF), the rest to `parts`.
+void SortReply(std::string_view bytes, std::string& records, JwwView::ReplyLines& parts) {
+    constexpr std::size_t kBatch = 4096;
+    TextLines lines(bytes);
+    std::vector<std::u16string> batch;
+    std::u16string_view line;
+    LineEnd end;
+    for (bool more = true; more;) {
+        batch.clear();
+        while (batch.size() < kBatch && (more = lines.next(line, end)))
+            batch.emplace_back(line);
+        JwwView::ReplyLines sorted = JwwView::SplitReply(batch);
+        for (const std::u16string& r : sorted.records) {
+            AppendUtf8(records, r);
+            records += "\r\n";
+        }
+        parts.comments.insert(parts.comments.end(), sorted.comments.begin(), sorted.comments.end());
+        parts.areas.insert(parts.areas.end(), sorted.areas.begin(), sorted.areas.end());
+        parts.nothingToDo = parts.nothingToDo || sorted.nothingToDo;
+    }
+}
+
+// The layer's reader reads files: the records go to one in a scratch folder, and their memory is
+// given back before the reader takes its own.
+bool ReadRecords(std::string records, JwwGaibu::TJGdata& data, std::u16string& error) {
+    const std::optional<std::u16string> folder = platform::CreateScratchFolder(u"", u"jwc-reply-");
+    if (!folder) {
+        error = u"no scratch folder for reading it";
+        return false;
+    }
+    const std::u16string file = *folder + u"JWC_TEMP.TXT";
+    const bool saved = platform::ReplaceFileContents(file, records);
+    std::string().swap(records);
+    if (saved) data.OpenTempFile(file);
+    platform::RemoveFolder(*folder);
+    if (!saved) {
+        error = u"no room for reading it in a scratch folder";
+        return false;
+    }
+    if (data.ReadStatus() == JwwGaibu::TReadStatus::OutOfMemory) {
+        error = u"out of memory";
+        return false;
+    }
+    if (data.ReadStatus() != JwwGaibu::TReadStatus::Read) {
+        error = u"cannot be read back from a scratch folder";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    AppendUtf8(out, text);
     return out;
 }
 
@@ -42,83 +94,96 @@ bool ReadHandOver(const std::u16string& path, JwwGaibu::TJGdata& g, std::u16stri
         error = u"is a folder, not a file";
         return false;
     }
-    if (!platform::FileExists(path)) {
-        error = u"no such file";
-        return false;
-    }
-    unsigned char head[3] = {0, 0, 0};
-    std::uint64_t size = 0;
-    {
-        platform::InputFile in(path);
-        if (!in.isOpen()) {
-            error = u"cannot be opened for reading";
-            return false;
-        }
-        size = in.size();
-        std::size_t got = 0;
-        while (got < sizeof head) {
-            const std::ptrdiff_t n =
-                in.read(reinterpret_cast<char*>(head) + got, sizeof head - got);
-            if (n < 0) {
-                error = u"cannot be read";
-                return false;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-    }
     g.OpenTempFile(path);
-    // The reader takes nothing of a file whose encoding fails, and says nothing: tell it here.
-    if (head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF && !g.MojiCode) {
-        error = u"invalid UTF-8 after its byte-order mark";
-        return false;
+    switch (g.ReadStatus()) {
+        case JwwGaibu::TReadStatus::Read:
+            return true;
+        case JwwGaibu::TReadStatus::Missing:
+            error = u"no such file";
+            break;
+        case JwwGaibu::TReadStatus::Undecodable:
+            error = UndecodableCause(path);
+            break;
+        case JwwGaibu::TReadStatus::OutOfMemory:
+            error = u"out of memory";
+            break;
+        case JwwGaibu::TReadStatus::NotRead:
+        case JwwGaibu::TReadStatus::Unreadable:
+            error = u"cannot be read";
+            break;
     }
-    const bool utf16 = (head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF);
-    if (utf16 && size % 2 != 0) {
-        error = u"UTF-16 with an odd number of bytes";
-        return false;
-    }
-    return true;
+    return false;
 }
 
-std::optional<Reply> ReadReply(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
-                               std::u16string& error) {
+std::optional<std::string> ReadFileBytes(const std::u16string& path, std::u16string& error) {
     if (platform::DirectoryExists(path)) {
         error = u"is a folder, not a file";
         return std::nullopt;
     }
-    if (!platform::FileExists(path)) {
-        error = u"no such file";
+    platform::InputFile in(path);
+    if (!in.isOpen()) {
+        error = in.isMissing() ? u"no such file" : u"cannot be opened for reading";
         return std::nullopt;
     }
-    Reply r;
-    std::optional<std::vector<std::u16string>> lines = platform::LoadTextLines(path, &r.encoding);
-    if (!lines) {
-        error = u"cannot be read or decoded";
+    try {
+        std::string bytes(static_cast<std::size_t>(in.size()), '\0');
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const std::ptrdiff_t n = in.read(bytes.data() + got, bytes.size() - got);
+            if (n < 0) {
+                error = u"cannot be read";
+                return std::nullopt;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        // What was added since the file was opened is read on to its end.
+        char more[1 << 16];
+        for (std::ptrdiff_t n; (n = in.read(more, sizeof more)) != 0;) {
+            if (n < 0) {
+                error = u"cannot be read";
+                return std::nullopt;
+            }
+            bytes.append(more, static_cast<std::size_t>(n));
+        }
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        error = u"out of memory";
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        error = u"out of memory";
         return std::nullopt;
     }
-    r.lines = std::move(*lines);
-    r.parts = JwwView::SplitReply(r.lines);
+}
 
-    // The layer's reader reads files: the records go to one of a scratch folder, after the lines
-    // that restate what the host starts a reply with.
-    std::vector<std::u16string> records = JwwView::ReplyPreamble(handOver);
-    records.insert(records.end(), r.parts.records.begin(), r.parts.records.end());
-    const std::optional<std::u16string> folder = platform::CreateScratchFolder(u"", u"jwc-reply-");
-    if (!folder) {
-        error = u"no scratch folder for reading it";
+std::optional<Reply> ReadReply(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
+                               std::u16string& error) {
+    const std::optional<std::string> bytes = ReadFileBytes(path, error);
+    if (!bytes) return std::nullopt;
+    return ReadReplyBytes(*bytes, handOver, error);
+}
+
+std::optional<Reply> ReadReplyBytes(std::string_view bytes, const JwwGaibu::TJGdata& handOver,
+                                    std::u16string& error) {
+    error = ReplyInvalidity(bytes);
+    if (!error.empty()) return std::nullopt;
+    try {
+        // The records follow the lines that restate what the host starts a reply with.
+        std::string records = "\xEF\xBB\xBF";
+        for (const std::u16string& line : JwwView::ReplyPreamble(handOver)) {
+            AppendUtf8(records, line);
+            records += "\r\n";
+        }
+        Reply r;
+        SortReply(bytes, records, r.parts);
+        r.data = std::make_unique<JwwGaibu::TJGdata>();
+        if (!ReadRecords(std::move(records), *r.data, error)) return std::nullopt;
+        return r;
+    } catch (const std::bad_alloc&) {
+        error = u"out of memory";
         return std::nullopt;
     }
-    const std::u16string file = *folder + u"JWC_TEMP.TXT";
-    const bool saved = platform::SaveTextLines(file, records, platform::SaveEncoding::Utf8Bom);
-    r.data = std::make_unique<JwwGaibu::TJGdata>();
-    if (saved) r.data->OpenTempFile(file);
-    platform::RemoveFolder(*folder);
-    if (!saved) {
-        error = u"no room for reading it in a scratch folder";
-        return std::nullopt;
-    }
-    return r;
 }
 
 std::optional<platform::CodePage> CodePageOption(std::u16string_view value, std::u16string& error) {

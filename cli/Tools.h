@@ -16,20 +16,27 @@ namespace cli {
 
 std::string Utf8(std::u16string_view text);
 
-// Reads a hand-over file with the layer's reader; on failure `error` says why ("no such file",
-// "invalid UTF-8 after its byte-order mark", ...).
+// Reads a hand-over file with the layer's reader; on failure `error` says why, as the reader's
+// ReadStatus() tells it ("no such file", "invalid UTF-8 after its byte-order mark", "out of
+// memory", ...).
 bool ReadHandOver(const std::u16string& path, JwwGaibu::TJGdata& g, std::u16string& error);
 
-// A reply file read for a picture: its lines, sorted, and its records read by the layer's reader
-// after the preamble of the hand-over state, as the host would carry them out.
+// The bytes of a whole file, read into memory of its size; nullopt with `error` set on failure
+// ("no such file", "is a folder, not a file", "cannot be read", "out of memory", ...).
+std::optional<std::string> ReadFileBytes(const std::u16string& path, std::u16string& error);
+
+// A reply read for a picture: what of it is no record (comments, "hq", "hn"), and its records
+// read by the layer's reader after the preamble of the hand-over state, as the host would carry
+// them out.
 struct Reply {
-    std::vector<std::u16string> lines;
-    platform::TextEncoding encoding = platform::TextEncoding::Ansi;
-    JwwView::ReplyLines parts;
+    JwwView::ReplyLines parts;  // without the records, which are in `data`
     std::unique_ptr<JwwGaibu::TJGdata> data;
 };
 std::optional<Reply> ReadReply(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
                                std::u16string& error);
+// The same, of a reply's bytes.
+std::optional<Reply> ReadReplyBytes(std::string_view bytes, const JwwGaibu::TJGdata& handOver,
+                                    std::u16string& error);
 
 // The caption lines of a reply: its comments, its "hq" and "hn" lines.
 std::vector<std::u16string> ReplyCaption(const Reply& reply);

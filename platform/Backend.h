@@ -45,6 +45,11 @@ std::u16string pathText(
 bool fileExists(std::u16string_view path);
 bool directoryExists(std::u16string_view path);
 bool deleteFile(std::u16string_view path);
+// Removes the folder with everything in it, never following a symbolic link (POSIX) or a reparse
+// point (Windows): a link inside is removed itself, and a link in the folder's place too. False
+// when something stays; `why` then names the first entry that could not be removed, relative to
+// the folder ("" for the folder itself), and the system's reason.
+bool removeTree(std::u16string_view folder, std::u16string& why);
 // Path checks of this platform for deleting (form, length, invalid characters).
 bool pathFormValid(std::u16string_view path);
 // A file read from its start in pieces. openInputFile opens regular files only, and never waits

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <system_error>
 
@@ -72,12 +73,18 @@ std::optional<std::u16string> CreateScratchFolder(std::u16string_view parent,
     return std::nullopt;
 }
 
-bool RemoveFolder(std::u16string_view folder) {
-    const std::optional<fs::path> p = PathOf(folder);
-    if (!p) return false;
-    std::error_code ec;
-    fs::remove_all(*p, ec);
-    return !ec && !fs::exists(*p, ec);
+bool RemoveFolder(std::u16string_view folder, std::u16string* why) {
+    try {
+        std::u16string reason;
+        if (native::removeTree(folder, reason)) return true;
+        if (why) *why = std::move(reason);
+    } catch (const std::bad_alloc&) {
+        try {
+            if (why) *why = u"out of memory";
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    return false;
 }
 
 bool CopyFileTo(std::u16string_view from, std::u16string_view to) {

@@ -16,8 +16,12 @@ namespace platform {
 std::optional<std::u16string> CreateScratchFolder(std::u16string_view parent,
                                                   std::u16string_view prefix);
 
-/// Removes the folder with everything in it; false when something stays.
-bool RemoveFolder(std::u16string_view folder);
+/// Removes the folder with everything in it; false when something stays. It never follows a
+/// symbolic link (nor, on Windows, a junction or another reparse point): a link inside the folder
+/// is removed, not what it points to, and a link put in the folder's place is removed itself. Only
+/// what lies inside the folder goes. With `why`, a failure is described there: the first entry
+/// that stays, relative to the folder, and the system's reason ("locked: Permission denied").
+bool RemoveFolder(std::u16string_view folder, std::u16string* why = nullptr);
 
 /// Copies the file `from` to `to`, replacing a file of that name; false on failure.
 bool CopyFileTo(std::u16string_view from, std::u16string_view to);

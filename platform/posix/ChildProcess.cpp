@@ -1,25 +1,28 @@
-// Programs on POSIX: a child forked into a process group of its own, which exec()s the program and
-// is polled with waitpid(); at the time limit the whole group is killed.
+// Programs on POSIX: RunProcess forks a keeper (ProcessTree.cpp), which starts the program, ends
+// every process of the run and reports through a pipe; this side waits for the report, and at the
+// time limit or on a request to end this program tells the keeper to end the run.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "../Process.h"
 #include "../Utf8.h"
+#include "ProcessTree.h"
 
 namespace platform {
 
 namespace {
-
 std::u16string Text(std::string_view s) {
     return utf8::DecodeLenient(s);
 }
@@ -84,132 +87,208 @@ bool IsExecutableFile(const std::string& name) {
            ::access(name.c_str(), X_OK) == 0;
 }
 
+// The requests to end this program: the first signal that came, and a pipe that the handler
+// writes to, so that a wait with poll() wakes for it.
+volatile sig_atomic_t g_stopSignal = 0;
+int g_stopPipe[2] = {-1, -1};
+
+void OnStopRequest(int s) {
+    if (g_stopSignal == 0) g_stopSignal = s;
+    const int saved = errno;
+    if (g_stopPipe[1] >= 0) (void)!::write(g_stopPipe[1], "", 1);
+    errno = saved;
+}
+
+// The program, its arguments and its folder as the system takes them.
+struct Command {
+    std::string program, folder;
+    std::vector<std::string> args;
+    std::vector<char*> argv;
+};
+
+bool Encode(std::u16string_view program, std::span<const std::u16string> arguments,
+            std::u16string_view folder, Command& c) {
+    auto encode = [](std::u16string_view text, std::string& out) {
+        std::optional<std::string> s = utf8::EncodeEscaped(text);
+        if (!s || s->find('\0') != std::string::npos) return false;
+        out = std::move(*s);
+        return true;
+    };
+    bool fine = encode(program, c.program) && encode(folder, c.folder);
+    c.args.resize(arguments.size());
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        fine = encode(arguments[i], c.args[i]) && fine;
+    c.argv.push_back(c.program.data());
+    for (std::string& a : c.args)
+        c.argv.push_back(a.data());
+    c.argv.push_back(nullptr);
+    return fine;
+}
+
+// How the wait for the keeper ended.
+enum class Wait { Reported, TimeLimit, StopRequest };
+
+// Waits for the keeper's report, at most `seconds`, and wakes for a request to end this program.
+Wait WaitForReport(int report, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (g_stopSignal != 0) return Wait::StopRequest;
+        const auto left = limit - (std::chrono::steady_clock::now() - start);
+        if (left <= std::chrono::duration<double>::zero()) return Wait::TimeLimit;
+        const double ms = std::chrono::duration<double, std::milli>(left).count() + 1;
+        pollfd fds[2] = {{report, POLLIN, 0}, {g_stopPipe[0], POLLIN, 0}};
+        const int n =
+            ::poll(fds, g_stopPipe[0] >= 0 ? 2 : 1, ms > INT_MAX ? INT_MAX : static_cast<int>(ms));
+        if (n > 0 && fds[0].revents != 0) return Wait::Reported;
+    }
+}
+
+// Reads the keeper's report, then reaps the keeper; false when it ended without one.
+bool CollectReport(pid_t keeper, int report, native::KeeperReport& r) {
+    char* p = reinterpret_cast<char*>(&r);
+    std::size_t got = 0;
+    while (got < sizeof r) {
+        const ssize_t n = ::read(report, p + got, sizeof r - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(report);
+    int ignored = 0;
+    while (::waitpid(keeper, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    return got == sizeof r;
+}
+
+std::u16string StartFailure(const native::KeeperReport& r) {
+    switch (r.start) {
+        case native::KeeperReport::kNoFolder:
+            return u"cannot enter its folder: " + ErrorText(r.error);
+        case native::KeeperReport::kNotExecuted:
+        case native::KeeperReport::kNoFork:
+        case native::KeeperReport::kNoPipe:
+            break;
+    }
+    return u"cannot start it: " + ErrorText(r.error);
+}
+
+// How the program ended, from the wait status of the report.
+void Describe(const native::KeeperReport& r, ProcessOutcome& out) {
+    const int status = r.waitStatus;
+    out.seconds = static_cast<double>(r.nanoseconds) / 1e9;
+    out.leftRunning = r.leftRunning;
+    if (WIFEXITED(status)) {
+        out.end = ProcessOutcome::End::Exited;
+        out.code = WEXITSTATUS(status);
+        out.description = u"exit status " + Number(out.code);
+    } else if (WIFSIGNALED(status)) {
+        out.end = ProcessOutcome::End::Crashed;
+        out.code = WTERMSIG(status);
+        const char* signal = SignalName(static_cast<int>(out.code));
+        out.description = u"signal " + Number(out.code);
+        if (signal) out.description += u" (" + Text(signal) + u")";
+    } else {
+        out.end = ProcessOutcome::End::Crashed;
+        out.code = status;
+        out.description = u"ended with wait status " + Number(status);
+    }
+}
+
+ProcessOutcome Outcome(const native::KeeperReport& r, Wait wait) {
+    ProcessOutcome out;
+    if (r.start != native::KeeperReport::kStarted) {
+        out.description = StartFailure(r);
+        return out;
+    }
+    Describe(r, out);
+    if (r.ended && wait == Wait::TimeLimit) {
+        out.end = ProcessOutcome::End::TimedOut;
+        out.description = u"still running after the time limit: ended";
+    } else if (r.ended) {
+        out.end = ProcessOutcome::End::Stopped;
+        out.description = u"ended: this program was asked to end";
+    }
+    return out;
+}
+
+ProcessOutcome Run(Command& c, double timeoutSeconds) {
+    ProcessOutcome out;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        out.description = u"cannot start it: " + ErrorText(errno);
+        return out;
+    }
+    const native::KeeperTask task{c.program.c_str(), c.argv.data(), c.folder.c_str(), ::getpid(),
+                                  report[1]};
+    const pid_t keeper = ::fork();
+    if (keeper == 0) {
+        ::close(report[0]);
+        native::RunKeeper(task);
+    }
+    const int forkError = errno;
+    ::close(report[1]);
+    if (keeper < 0) {
+        ::close(report[0]);
+        out.description = u"cannot start it: " + ErrorText(forkError);
+        return out;
+    }
+    const Wait wait = WaitForReport(report[0], timeoutSeconds);
+    if (wait != Wait::Reported) ::kill(keeper, SIGTERM);
+    native::KeeperReport r;
+    if (!CollectReport(keeper, report[0], r)) {
+        out.description = u"lost track of it: its keeper ended without a word";
+        return out;
+    }
+    return Outcome(r, wait);
+}
+
 }  // namespace
 
 ProcessOutcome RunProcess(std::u16string_view program, std::span<const std::u16string> arguments,
                           std::u16string_view workingFolder, double timeoutSeconds) {
-    ProcessOutcome out;
     try {
-        const std::optional<std::string> name = utf8::EncodeEscaped(program);
-        const std::optional<std::string> folder = utf8::EncodeEscaped(workingFolder);
-        std::vector<std::string> args;
-        bool namesFine = name && folder && name->find('\0') == std::string::npos &&
-                         folder->find('\0') == std::string::npos;
-        for (const std::u16string& a : arguments) {
-            std::optional<std::string> s = utf8::EncodeEscaped(a);
-            if (!s || s->find('\0') != std::string::npos) namesFine = false;
-            args.push_back(s ? std::move(*s) : std::string());
-        }
-        if (!namesFine) {
+        Command c;
+        if (!Encode(program, arguments, workingFolder, c)) {
+            ProcessOutcome out;
             out.description = u"a name or an argument that the system cannot take";
             return out;
         }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(name->c_str()));
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        // The child reports a failure to start through a pipe that exec() closes.
-        int report[2];
-        if (::pipe2(report, O_CLOEXEC) != 0) {
-            out.description = u"cannot start it: " + ErrorText(errno);
-            return out;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = ::fork();
-        if (pid < 0) {
-            const int err = errno;
-            ::close(report[0]);
-            ::close(report[1]);
-            out.description = u"cannot start it: " + ErrorText(err);
-            return out;
-        }
-        if (pid == 0) {
-            // Only async-signal-safe calls from here on.
-            ::setpgid(0, 0);
-            const int null = ::open("/dev/null", O_RDONLY);
-            if (null >= 0) {
-                ::dup2(null, 0);
-                if (null > 2) ::close(null);
-            }
-            ::dup2(2, 1);
-            int failure[2] = {0, 0};
-            if (::chdir(folder->c_str()) != 0) {
-                failure[1] = errno;
-            } else {
-                ::execv(name->c_str(), argv.data());
-                failure[0] = 1;
-                failure[1] = errno;
-            }
-            (void)!::write(report[1], failure, sizeof failure);
-            ::_exit(127);
-        }
-        ::setpgid(pid, pid);  // also here, so that the group exists before anything is killed
-        ::close(report[1]);
-        int failure[2] = {0, 0};
-        ssize_t got;
-        do {
-            got = ::read(report[0], failure, sizeof failure);
-        } while (got < 0 && errno == EINTR);
-        ::close(report[0]);
-        if (got == static_cast<ssize_t>(sizeof failure)) {
-            int ignored;
-            ::waitpid(pid, &ignored, 0);
-            out.description = (failure[0] ? u"cannot start it: " : u"cannot enter its folder: ") +
-                              ErrorText(failure[1]);
-            return out;
-        }
-
-        const auto limit = std::chrono::duration<double>(timeoutSeconds);
-        auto pause = std::chrono::microseconds(500);
-        int status = 0;
-        for (;;) {
-            const pid_t r = ::waitpid(pid, &status, WNOHANG);
-            if (r == pid) break;
-            if (r < 0 && errno != EINTR) {
-                out.description = u"lost track of it: " + ErrorText(errno);
-                return out;
-            }
-            const auto elapsed = std::chrono::steady_clock::now() - start;
-            if (elapsed >= limit) {
-                ::kill(-pid, SIGKILL);
-                ::kill(pid, SIGKILL);
-                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-                }
-                out.end = ProcessOutcome::End::TimedOut;
-                out.seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                out.description = u"still running after the time limit: ended";
-                return out;
-            }
-            timespec ts{0, static_cast<long>(pause.count()) * 1000};
-            ::nanosleep(&ts, nullptr);
-            if (pause < std::chrono::milliseconds(20)) pause *= 2;
-        }
-        out.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (WIFEXITED(status)) {
-            out.end = ProcessOutcome::End::Exited;
-            out.code = WEXITSTATUS(status);
-            out.description = u"exit status " + Number(out.code);
-        } else if (WIFSIGNALED(status)) {
-            out.end = ProcessOutcome::End::Crashed;
-            out.code = WTERMSIG(status);
-            const char* signal = SignalName(static_cast<int>(out.code));
-            out.description = u"signal " + Number(out.code);
-            if (signal) out.description += u" (" + Text(signal) + u")";
-        } else {
-            out.end = ProcessOutcome::End::Crashed;
-            out.code = status;
-            out.description = u"ended with wait status " + Number(status);
-        }
-        return out;
+        return Run(c, timeoutSeconds);
     } catch (const std::bad_alloc&) {
-        out = {};
+        ProcessOutcome out;
         out.description = u"out of memory";
         return out;
     }
+}
+
+void CatchStopRequests() {
+    if (g_stopPipe[0] >= 0 || ::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    ::sigemptyset(&action.sa_mask);
+    action.sa_handler = OnStopRequest;
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        ::sigaction(s, nullptr, &old);
+        if (old.sa_handler != SIG_IGN) ::sigaction(s, &action, nullptr);
+    }
+}
+
+int StopRequest() {
+    return g_stopSignal;
+}
+
+void EndAsRequested() {
+    const int s = g_stopSignal;
+    if (s != 0) {
+        ::signal(s, SIG_DFL);
+        sigset_t only;
+        ::sigemptyset(&only);
+        ::sigaddset(&only, s);
+        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        ::raise(s);
+    }
+    ::_exit(s != 0 ? 128 + s : 1);
 }
 
 std::optional<std::u16string> FindProgram(std::u16string_view name) {

@@ -7,84 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Process.h"
-#include "TestSupport.h"
+#include "Programs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::Captured;
-using testing_support::PathOf;
-using testing_support::PathText;
-using testing_support::ReadBytes;
-using testing_support::TempDir;
-using testing_support::U16;
-using testing_support::U8;
-using testing_support::WriteBytes;
-
-fs::path g_view, g_try, g_centreLine, g_crash, g_hang, g_source;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-// The line of the report that begins with `label`, without the label; "" when there is none.
-std::string Field(const Captured& c, const std::string& label) {
-    for (const std::string& line : Lines(c.out))
-        if (line.rfind(label, 0) == 0) return line.substr(label.size());
-    return {};
-}
-
-std::vector<std::string> Fields(const Captured& c, const std::string& label) {
-    std::vector<std::string> found;
-    for (const std::string& line : Lines(c.out))
-        if (line.rfind(label, 0) == 0) found.push_back(line.substr(label.size()));
-    return found;
-}
-
-// The lines after "reply:" that belong to it.
-std::vector<std::string> ReplyLines(const Captured& c) {
-    std::vector<std::string> reply;
-    bool in = false;
-    for (const std::string& line : Lines(c.out)) {
-        if (line.rfind("reply:", 0) == 0) {
-            in = true;
-        } else if (in && line.rfind("    ", 0) == 0) {
-            reply.push_back(line.substr(4));
-        } else {
-            in = false;
-        }
-    }
-    return reply;
-}
-
-std::u16string Arg(const fs::path& p) {
-    return PathText(p);
-}
-
-class Programs : public testing::Test {
-  protected:
-    Captured view(const std::vector<std::u16string>& args) {
-        return testing_support::RunCapturing(g_view, args, dir_.path(), dir_.path());
-    }
-    Captured tryTool(const std::vector<std::u16string>& args,
-                     const std::vector<std::pair<std::string, std::string>>& env = {}) {
-        return testing_support::RunCapturing(g_try, args, dir_.path(), dir_.path(), env);
-    }
-    fs::path source(const std::string& relative) const { return g_source / relative; }
-    fs::path in(const std::string& name) const { return dir_.path() / PathOf(U16(name)); }
-    TempDir dir_;
-};
+using namespace cli_test;
 
 // ---- jwc-view ----------------------------------------------------------------------------------
 
@@ -182,18 +109,6 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadView, testing::ValuesIn(kBadViews),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- jwc-try -----------------------------------------------------------------------------------
-
-const std::vector<std::string> kExampleReply = {
-    "lg0",
-    "ly0",
-    "lc2",
-    "lt1",
-    "10.6066017177982 4.39339828220179 163.388347648318 67.6776695296637",
-    "h#角度：22.5°"};
-
-std::string NameOf(const fs::path& p) {
-    return U8(PathText(p.filename()));
-}
 
 TEST_F(Programs, TryReportsTheReplyAndTheFilesLeft) {
     const fs::path picture = in("demo.svg");
@@ -349,6 +264,7 @@ int main(int argc, char** argv) {
                      "usage: cli_tests JWC-VIEW JWC-TRY CENTRELINE CRASH-TOOL HANG-TOOL SOURCE\n");
         return 2;
     }
+    using namespace cli_test;
     g_view = fs::absolute(positional[0]);
     g_try = fs::absolute(positional[1]);
     g_centreLine = fs::absolute(positional[2]);

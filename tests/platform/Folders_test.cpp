@@ -56,6 +56,40 @@ TEST(Folders, ListCopyAndRemove) {
     EXPECT_FALSE(platform::ListFolder(folder));
 }
 
+// A link inside the folder, or in its place, is removed itself: what it points to stays.
+TEST(Folders, RemovingNeverFollowsALink) {
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "a link in the folder's place" : "a link inside the folder");
+        TempDir dir;
+        const fs::path target = dir.path() / "target";
+        fs::create_directories(target / "inner");
+        WriteBytes(target / "inner" / "keep.txt", "kept");
+        const std::u16string folder = *platform::CreateScratchFolder(PathText(dir.path()), u"x-");
+        WriteBytes(PathOf(folder + u"file.txt"), "gone");
+        std::error_code ec;
+        if (inPlace) {
+            fs::remove_all(PathOf(folder));
+            fs::create_directory_symlink(target, PathOf(folder).parent_path(), ec);
+        } else {
+            fs::create_directory_symlink(target, PathOf(folder + u"link"), ec);
+        }
+        if (ec) GTEST_SKIP() << "no symbolic link here: " << ec.message();
+        std::u16string why = u"untouched";
+        EXPECT_TRUE(platform::RemoveFolder(folder, &why));
+        EXPECT_EQ(why, u"untouched");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(PathOf(folder).parent_path())));
+        EXPECT_EQ(ReadBytes(target / "inner" / "keep.txt"), "kept");
+    }
+}
+
+TEST(Folders, RemovingWhatIsNotThereLeavesNothing) {
+    TempDir dir;
+    EXPECT_TRUE(platform::RemoveFolder(dir.file(u"missing")));
+    std::u16string why;
+    EXPECT_FALSE(platform::RemoveFolder(u"", &why));
+    EXPECT_FALSE(why.empty());
+}
+
 TEST(Folders, FileNameOfTakesTheLastComponent) {
     EXPECT_EQ(platform::FileNameOf(u"/a/b/CentreLine"), u"CentreLine");
     EXPECT_EQ(platform::FileNameOf(u"CentreLine"), u"CentreLine");
