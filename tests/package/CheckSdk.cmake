@@ -58,6 +58,14 @@ foreach(name IN LISTS listing)
     endif()
 endforeach()
 
+# The reference's main page is the guide for tool authors.
+if(API_DOCS AND EXISTS "${kit}/docs/api/index.html")
+    file(READ "${kit}/docs/api/index.html" index)
+    if(NOT index MATCHES "The guide for tool authors" OR NOT index MATCHES "What a tool relies on")
+        fail("docs/api/index.html is not the guide for tool authors")
+    endif()
+endif()
+
 check_text("${kit}/CHANGELOG.md" without)
 read_without_cr("${kit}/CHANGELOG.md" changelog)
 if(NOT changelog MATCHES "\n## \\[${VERSION}\\] - [0-9]+-[0-9]+-[0-9]+\n")
