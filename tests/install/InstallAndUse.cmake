@@ -156,14 +156,17 @@ message(STATUS "NewTool made a tool that builds and passes its reply test, and r
 # ---- A build for the other system stops at configure time ----------------------------------------
 
 if(CROSS)
-    # Where Wine cannot run the tests, they are added disabled and configuring says why.
+    # Where Wine cannot run the tests, they are added disabled and configuring says why: here
+    # the locale ja_JP.UTF-8 is missing (a `locale` first on the path lists none but C).
     set(no_wine "${tool_build}/recolour-all-without-wine")
-    execute_process(COMMAND ${CMAKE_COMMAND} -S "${sources}/recolour-all" -B "${no_wine}" ${find_args}
-                            -DCMAKE_CROSSCOMPILING_EMULATOR=
+    file(WRITE "${WORK_DIR}/no-locales/locale" "#!/bin/sh\nprintf 'C\\nC.utf8\\nPOSIX\\n'\n")
+    file(CHMOD "${WORK_DIR}/no-locales/locale" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${WORK_DIR}/no-locales:$ENV{PATH}"
+                            ${CMAKE_COMMAND} -S "${sources}/recolour-all" -B "${no_wine}" ${find_args}
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
     string(REGEX REPLACE "[ \n]+" " " flat "${out}")
-    if(NOT rc EQUAL 0 OR NOT flat MATCHES "the reply tests of this Windows build are disabled: CMAKE_CROSSCOMPILING_EMULATOR names no program")
-        message(FATAL_ERROR "configured without an emulator (${rc}):\n${out}")
+    if(NOT rc EQUAL 0 OR NOT flat MATCHES "the reply tests of this Windows build are disabled: Wine cannot run it here: this machine lacks the locale ja_JP.UTF-8 \\(Debian: locales, then localedef -i ja_JP -f UTF-8 ja_JP.UTF-8\\)")
+        message(FATAL_ERROR "configured without the locale ja_JP.UTF-8 (${rc}):\n${out}")
     endif()
     execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir "${no_wine}"
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)

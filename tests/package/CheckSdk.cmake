@@ -192,7 +192,8 @@ else()
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -DNAME=other "-DDIR=${new_tool}" -P "${new_tool_script}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(rc EQUAL 0 OR NOT out MATCHES "exists and is not empty: name a new folder; nothing was written")
+string(REGEX REPLACE "[ \n]+" " " flat "${out}")  # CMake wraps its messages
+if(rc EQUAL 0 OR NOT flat MATCHES "exists and is not empty: name a new folder; nothing was written")
     fail("NewTool.cmake did not refuse a folder that is not empty (${rc}):\n${out}")
 endif()
 
