@@ -2,8 +2,9 @@
 // --json and the exit statuses, with the centre-line program and the tools that crash and hang.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Programs.h"
@@ -212,6 +213,27 @@ TEST_F(Programs, TryCopiesTheReplyOut) {
     EXPECT_NE(bad.err.find("out.TXT: cannot be written"), std::string::npos) << bad.err;
 }
 
+// `json` with the first value of "key" (a string without escapes, or a number) replaced by
+// `with`. (Not std::regex: GCC 12 warns of an uninitialised member inside it in the sanitizer
+// build.)
+std::string WithValue(const std::string& json, std::string_view key, std::string_view with) {
+    std::string name(1, '"');
+    name.append(key).append("\":");
+    const std::size_t at = json.find(name);
+    if (at == std::string::npos) return json;
+    const std::size_t from = at + name.size();
+    std::size_t to = from;
+    if (to < json.size() && json[to] == '"')
+        to = std::min(json.find('"', to + 1), json.size() - 1) + 1;
+    else
+        while (to < json.size() && json[to] != ',' && json[to] != '}')
+            ++to;
+    std::string replaced(json, 0, from);
+    replaced.append(with);
+    replaced.append(json, to, std::string::npos);
+    return replaced;
+}
+
 // The report as one JSON object: byte for byte, but for the scratch folder's name and the time.
 TEST_F(Programs, TryReportsAsJson) {
     std::string reply = ReadBytes(source(std::string(kCase) + "expected/JWC_TEMP.TXT"));
@@ -220,9 +242,7 @@ TEST_F(Programs, TryReportsAsJson) {
     const Captured r = tryTool({Arg(g_centreLine), Arg(source(std::string(kCase) + "JWC_TEMP.TXT")),
                                 u"--expect", Arg(in("reply.TXT")), u"--json"});
     EXPECT_EQ(r.status, 4) << r.err;
-    std::string json =
-        std::regex_replace(r.out, std::regex("\"folder\":\"[^\"]*\""), "\"folder\":F");
-    json = std::regex_replace(json, std::regex("\"seconds\":[0-9.]+"), "\"seconds\":S");
+    const std::string json = WithValue(WithValue(r.out, "folder", "F"), "seconds", "S");
     std::string file;  // as a JSON string holds it
     for (const char ch : U8(Arg(in("reply.TXT"))))
         (ch == '\\' ? file += "\\\\" : file += ch);
