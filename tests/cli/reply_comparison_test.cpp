@@ -196,7 +196,8 @@ TEST(Replies, FieldsAreSplitAsTheReaderSplitsThem) {
 }
 
 TEST(Replies, LinesSplitAtCrLfAndCr) {
-    cli::RawLines lines(kBom + "a\r\nb\rc\n\nd");
+    const std::string bytes = kBom + "a\r\nb\rc\n\nd";  // RawLines keeps a view of it
+    cli::RawLines lines(bytes);
     std::vector<std::pair<std::string, LineEnd>> seen;
     cli::RawLine l;
     while (lines.next(l))
