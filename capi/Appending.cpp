@@ -99,6 +99,9 @@ jww_result jww_A_SColRGB(jww_handover* h, std::int32_t r, std::int32_t g, std::i
 jww_result jww_A_Attr(jww_handover* h, std::int32_t att) {
     return Set(h, [=](Data& d) { d.A_Attr(att); });
 }
+jww_result jww_A_CurAttr(jww_handover* h) {
+    return Set(h, [](Data& d) { d.A_CurAttr(); });
+}
 
 // ---- Appenders -------------------------------------------------------------------------------
 

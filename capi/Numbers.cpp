@@ -66,4 +66,14 @@ jww_result jww_TrimZeros(const char* s, char* buf, std::size_t size, std::size_t
     });
 }
 
+jww_result jww_TextRunLength(const char* s, double mw, double md, double* length) {
+    return Guarded([&]() -> jww_result {
+        if (!s || !length) return JWW_ERROR_NULL_ARGUMENT;
+        const std::optional<std::u16string> text = jww_capi::FromUtf8(s);
+        if (!text) return JWW_ERROR_INVALID_UTF8;
+        *length = MyFunc::TextRunLength(*text, mw, md);
+        return JWW_OK;
+    });
+}
+
 }  // extern "C"

@@ -858,6 +858,14 @@ JWW_API jww_result jww_A_SColRGB(jww_handover* h, int32_t r, int32_t g, int32_t 
  * stay set for every following append until set again.
  */
 JWW_API jww_result jww_A_Attr(jww_handover* h, int32_t att);
+/**
+ * The host's current attributes for the entities appended next (A_CurAttr): layer group, layer,
+ * colour, line type, width, text kind with its kind-0 values and font of the current-attribute
+ * records (jww_get_current()). Without it an appended entity takes the attributes in force, which
+ * right after reading are the last ones read (the last picked entity's), not the host's. Writes
+ * nothing into the reply; the next attribute command of each of these writes its line.
+ */
+JWW_API jww_result jww_A_CurAttr(jww_handover* h);
 
 /** Appends a line segment (CrvNo 0); nothing when its ends coincide. */
 JWW_API jww_result jww_A_Line(jww_handover* h, double ax1, double ay1, double ax2, double ay2);
@@ -999,6 +1007,13 @@ JWW_API jww_result jww_FloatToFixed(int32_t n, double v, char* buf, size_t size,
  * exponent: "30.50000000" gives "30.5", "1.2300E-5" gives "1.23E-5" (TrimZeros).
  */
 JWW_API jww_result jww_TrimZeros(const char* s, char* buf, size_t size, size_t* required);
+/**
+ * The length in drawing units of the text `s` (UTF-8) laid out along its direction
+ * (TextRunLength): a full-width character counts |mw| (a text's `mw`, the width of a full-width
+ * character), a half-width one (below U+2E80, and the half-width katakana) |mw| / 2, and `md` (the
+ * character spacing) stands between each two characters. 0 for "". The result goes to `*length`.
+ */
+JWW_API jww_result jww_TextRunLength(const char* s, double mw, double md, double* length);
 
 #ifdef __cplusplus
 }

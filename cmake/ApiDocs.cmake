@@ -18,7 +18,12 @@ set(headers)
 foreach(h IN LISTS JWW_API_HEADERS)
     list(APPEND headers ${PROJECT_SOURCE_DIR}/${h})
 endforeach()
+# The main page is the README's guide for tool authors, taken from it whenever the reference is
+# made; docs/records.md is a page of its own beside it.
+set(JWW_API_DOCS_GUIDE ${JWW_API_DOCS_DIR}/guide.md)
+set(pages ${JWW_API_DOCS_GUIDE} ${JWW_API_DOCS_DIR}/records.md)
 list(JOIN headers " " JWW_API_DOCS_INPUT)
+string(APPEND JWW_API_DOCS_INPUT " \"${JWW_API_DOCS_GUIDE}\" \"${JWW_API_DOCS_DIR}/records.md\"")
 if(JWW_WARNINGS_AS_ERRORS)
     set(JWW_API_DOCS_WARN_AS_ERROR FAIL_ON_WARNINGS)
 else()
@@ -28,10 +33,19 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${JWW_API_DOCS_DIR}/Doxyfi
 
 # Rebuilt when a header or the configuration changes, not on every build.
 add_custom_command(
+    OUTPUT ${pages}
+    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+            -DRECORDS=${PROJECT_SOURCE_DIR}/docs/records.md -DOUT_DIR=${JWW_API_DOCS_DIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ToolAuthorGuide.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/records.md
+            ${PROJECT_SOURCE_DIR}/cmake/ToolAuthorGuide.cmake
+    COMMENT "The guide for tool authors from README.md, and docs/records.md: ${JWW_API_DOCS_DIR}"
+    VERBATIM)
+add_custom_command(
     OUTPUT ${JWW_API_DOCS_DIR}/html/index.html
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${JWW_API_DOCS_DIR}/html
     COMMAND Doxygen::doxygen ${JWW_API_DOCS_DIR}/Doxyfile
-    DEPENDS ${headers} ${JWW_API_DOCS_DIR}/Doxyfile
+    DEPENDS ${headers} ${pages} ${JWW_API_DOCS_DIR}/Doxyfile
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     COMMENT "API reference with Doxygen: ${JWW_API_DOCS_DIR}/html/index.html"
     VERBATIM)

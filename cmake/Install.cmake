@@ -37,12 +37,31 @@ foreach(header IN LISTS JWW_INSTALLED_HEADERS)
 endforeach()
 # The API reference covers them and the C interface's header, which capi/ installs into include/.
 set(JWW_API_HEADERS ${JWW_INSTALLED_HEADERS} capi/jwwgaibu.h)
-install(TARGETS jwc-view jwc-try jwc-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-        COMPONENT sdk)
+# The programs, also as the package's imported executables (JwwGaibu::jwc-try, which the reply
+# tests of jwwgaibu_add_tool_test run).
+install(TARGETS jwc-view jwc-try jwc-capture EXPORT JwwGaibuTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sdk)
 install(EXPORT JwwGaibuTargets NAMESPACE JwwGaibu:: DESTINATION ${JWW_PACKAGE_DIR} COMPONENT sdk)
-# The toolchain file that cross-builds a tool for Windows against this package (mingw-w64.cmake
-# finds the package beside itself).
-install(FILES cmake/mingw-w64.cmake DESTINATION ${JWW_PACKAGE_DIR} COMPONENT sdk)
+# The reply tests (JwwGaibuTools.cmake, included by the config) and the new-tool script with its
+# template, beside the config.
+install(FILES cmake/JwwGaibuTools.cmake cmake/NewTool.cmake DESTINATION ${JWW_PACKAGE_DIR}
+        COMPONENT sdk)
+install(DIRECTORY cmake/new-tool DESTINATION ${JWW_PACKAGE_DIR} COMPONENT sdk)
+# The Windows package (the kit) has the toolchain file that cross-builds a tool for Windows
+# against it (mingw-w64.cmake finds the package beside itself) and the script with which it runs
+# Windows programs under Wine. A native package has neither: a Windows build against it could
+# only fail, and its config stops one that tries.
+if(WIN32)
+    install(FILES cmake/mingw-w64.cmake cmake/wine-run.sh DESTINATION ${JWW_PACKAGE_DIR}
+            COMPONENT sdk)
+endif()
+# The kit's name, which the config names to a build for the other system (Package.cmake packs it).
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(JWW_WINDOWS_SYSTEM win64)
+else()
+    set(JWW_WINDOWS_SYSTEM win32)
+endif()
+set(JWW_SDK_FILE_NAME JwwGaibu-${PROJECT_VERSION}-${JWW_WINDOWS_SYSTEM}-sdk)
 
 configure_package_config_file(cmake/JwwGaibuConfig.cmake.in
                               ${CMAKE_CURRENT_BINARY_DIR}/JwwGaibuConfig.cmake

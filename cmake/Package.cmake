@@ -30,11 +30,7 @@ configure_file(${PROJECT_SOURCE_DIR}/package/README-sdk.txt ${CMAKE_BINARY_DIR}/
                @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_BINARY_DIR}/package/README.txt DESTINATION . COMPONENT sdk)
 
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(CPACK_SYSTEM_NAME win64)
-else()
-    set(CPACK_SYSTEM_NAME win32)
-endif()
+set(CPACK_SYSTEM_NAME ${JWW_WINDOWS_SYSTEM})  # Install.cmake names the kit with it
 set(CPACK_PACKAGE_NAME CentreLine)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
@@ -46,7 +42,6 @@ set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)  # one folder, named as the z
 set(CPACK_STRIP_FILES ON)
 # Taken before include(CPack), which sets the name over for its source package.
 set(JWW_PACKAGE_FILE ${CMAKE_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.zip)
-set(JWW_SDK_FILE_NAME JwwGaibu-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}-sdk)
 set(JWW_SDK_PACKAGE_FILE ${CMAKE_BINARY_DIR}/${JWW_SDK_FILE_NAME}.zip)
 include(CPack)
 # The kit: the same settings, for the component "sdk" and under its own name (CPack names the

@@ -25,8 +25,33 @@ if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/JwwGaibuConfig.cmake")
     list(APPEND CMAKE_FIND_ROOT_PATH "${JWW_KIT_PREFIX}")
 endif()
 
-# In the source tree, Wine runs the test programs: one prefix and one wineserver in the build
-# folder for the run.
-if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
-    set(CMAKE_CROSSCOMPILING_EMULATOR sh "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" "${CMAKE_BINARY_DIR}/wine")
+# Windows programs run under Wine through wine-run.sh beside this file (in the source tree and in
+# the kit): the test programs of this project, and the reply tests of a tool
+# (jwwgaibu_add_tool_test). One prefix in JWW_WINE_DIR (default: wine/ in the build folder), in a
+# Japanese locale, so that Wine's ANSI code page is 932. Where something it needs is missing, there
+# is no emulator and JWW_NO_EMULATOR says what is missing. -DCMAKE_CROSSCOMPILING_EMULATOR=...
+# chooses another emulator, an empty one none.
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" AND NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+    set(JWW_NO_EMULATOR "")
+    find_program(JWW_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CACHE)
+    find_program(JWW_XVFB Xvfb NO_CACHE)
+    find_program(JWW_XAUTH xauth NO_CACHE)
+    execute_process(COMMAND locale -a OUTPUT_VARIABLE jww_locales ERROR_QUIET)
+    string(TOLOWER "${jww_locales}" jww_locales)
+    if(NOT JWW_WINE)
+        list(APPEND JWW_NO_EMULATOR "Wine (Debian: wine64)")
+    endif()
+    if(NOT JWW_XVFB OR NOT JWW_XAUTH)
+        list(APPEND JWW_NO_EMULATOR "Xvfb and xauth (Debian: xvfb, xauth)")
+    endif()
+    if(NOT jww_locales MATCHES "ja_jp\\.utf-?8")
+        list(APPEND JWW_NO_EMULATOR
+             "the locale ja_JP.UTF-8 (Debian: locales, then localedef -i ja_JP -f UTF-8 ja_JP.UTF-8)")
+    endif()
+    list(JOIN JWW_NO_EMULATOR ", " JWW_NO_EMULATOR)
+    if(JWW_NO_EMULATOR STREQUAL "")
+        set(JWW_WINE_DIR "${CMAKE_BINARY_DIR}/wine" CACHE PATH
+            "Where Wine's prefix for the programs run under Wine lives")
+        set(CMAKE_CROSSCOMPILING_EMULATOR sh "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" "${JWW_WINE_DIR}")
+    endif()
 endif()

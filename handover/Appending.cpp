@@ -110,6 +110,19 @@ void TJGdata::A_Attr(std::int32_t att) {
     if (att & 16) w_Attr += 16;
 }
 
+// The current attributes that the host handed over, with the force flags of their commands set,
+// so that what a reply wrote before cannot make a later command leave its line out.
+void TJGdata::A_CurAttr() {
+    w_LGrp = CurLGrp;
+    w_Lay = CurLay;
+    A_Ltp(CurLtp, 0);
+    A_Wid(-1);
+    A_Mjs(CurMjs, CurMjsW, CurMjsH, CurMjsD, CurMjsC, 0);
+    w_Font = CurFont.empty() ? std::u16string(kDefaultFont) : CurFont;
+    A_Col(CurCol, 0);  // last, so that aCol is the line colour's
+    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = w_FlgMjs = w_FlgFont = true;
+}
+
 // ---- Entities with the working attributes ------------------------------------------------------
 // Unlike reading, appending leaves w_Attr and w_IPNo as they are.
 

@@ -28,7 +28,7 @@ std::u16string_view textKey(std::int32_t no) {
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (AnyNonFinite({x1, y1, x2, y2}) || Coincide(x1, y1, x2, y2)) return;
     line_.clear();
-    MyFunc::appendFloatText(line_, x1);
+    MyFunc::appendFloatField(line_, x1);
     real(line_, y1);
     real(line_, x2);
     real(line_, y2);
@@ -141,7 +141,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     if (given)
         line_.append(m);
     else
-        MyFunc::appendFloatText(line_, length);
+        MyFunc::appendFloatText(line_, length);  // a text, in the locale's form as FloatToText
     SendMem(line_);
 }
 

@@ -64,13 +64,18 @@ struct TJwwEntText {
     std::int32_t no = 0;
     std::int32_t cc = 0;  ///< the text digit 0..8 in force ("cc" record)
     std::int32_t cn = 0;  ///< text kind: 1..10 an entry of Mojisyu, 0 a kind with its own size
-    double mw = 0;        ///< character width
-    double mh = 0;        ///< character height
-    double md = 0;        ///< character spacing
-    double x1 = 0;        ///< x of the text's start point
-    double y1 = 0;        ///< y of the text's start point
-    /// x of the text's direction: (x2, y2) is a vector, not a second point; a reply leaves out
-    /// a text whose vector is within 1e-10 of zero.
+    /// Width of a full-width character (kanji, kana, full-width forms), drawing units; a
+    /// half-width one (ASCII, half-width katakana) is half as wide. MyFunc::TextRunLength(st, mw,
+    /// md) is the text's length along its direction.
+    double mw = 0;
+    double mh = 0;  ///< character height, drawing units
+    double md = 0;  ///< spacing between two characters, drawing units
+    double x1 = 0;  ///< x of the text's start point, the left end of its base line
+    double y1 = 0;  ///< y of the text's start point
+    /// x of the text's direction: (x2, y2) is a vector, not a second point. The host writes the
+    /// cosine and sine of the text's angle; the layer passes any vector unchanged (a reply leaves
+    /// out one within 1e-10 of zero) and the pictures use its direction only. Write a unit
+    /// vector: what the host makes of another length is the host's.
     double x2 = 0;
     double y2 = 0;      ///< y of the text's direction vector
     std::u16string fo;  ///< font name ("cn$" record)

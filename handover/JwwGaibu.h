@@ -7,8 +7,11 @@
 /// memory (A_ methods), and finally writes the reply over the same file (SaveTempFile).
 ///
 /// Coordinates, lengths and radii are in the host's drawing units throughout; values read from
-/// the file and written to the reply pass unconverted. The records and reply lines are listed in
-/// docs/records.md.
+/// the file and written to the reply pass unconverted: the layer applies no scale and does not
+/// know whether they are real sizes or sizes on paper. The reply writes its numbers with "."
+/// whatever the locale. What the host does with a reply (erasing or keeping the picked entities,
+/// undo) is the host's. The records and reply lines are listed in docs/records.md; the guide for
+/// tool authors, the main page of this reference, says what a tool relies on.
 #pragma once
 
 #include <algorithm>
@@ -69,8 +72,16 @@ std::span<const T> UpToCount(const std::vector<T>& list, std::int32_t count) {
 // ---- The hand-over state -----------------------------------------------------------------------
 
 /// The hand-over state of one run: what the host handed over, the reply being built, and the
-/// entities appended in memory. A tool makes one, calls OpenTempFile, S_Init, its S_ (and A_)
-/// commands, then SaveTempFile. One thread uses it; no method throws or shows anything.
+/// entities appended in memory. A tool makes one, calls OpenTempFile, its A_ methods, S_Init, its
+/// S_ commands, then SaveTempFile. One thread uses it; no method throws or shows anything.
+///
+/// One set of attributes is in force (layer group, layer, colour, line type, width, text kind with
+/// the size and colour of kind 0, text digit, font, point colour, solid colour), shared by the
+/// reader, the attribute commands and the appenders. After OpenTempFile it holds the last
+/// attribute records read, those of the last picked entity, not the host's current attributes
+/// (CurLGrp .. CurFont, the first record of each kind); S_Init sets the defaults; an S_ attribute
+/// command stores what it writes and a setter (A_LGrp ..) what it is given; an appended entity
+/// takes what is stored when it is appended. A_CurAttr stores the host's current attributes.
 class TJGdata {
   private:
     // Every field below gets its initial value from DataInit (which the constructor runs), the one
@@ -104,17 +115,21 @@ class TJGdata {
     bool MojiCode;
     double Jikukaku;           ///< value of the "hk" record
     std::u16string ZumenFile;  ///< drawing file name, from "file=" (blanks kept)
-    /// Scale of each layer group 0..15 ("hs"), 1.0 until the file gives one; nothing in the
-    /// layer applies it: coordinates stay as the host wrote them.
+    /// Scale of each layer group 0..15 ("hs"), as the host gives it, 1.0 until the file gives one;
+    /// nothing in the layer applies it: coordinates and lengths, read or written, stay in the
+    /// units of the hand-over file.
     std::array<double, 16> LGrpScale;
     double ZumenXsize;  ///< drawing width ("hzs"), 1189 until the file gives one
     double ZumenYsize;  ///< drawing height ("hzs"), 841 until the file gives one
-    /// Text-kind table: entries 1..10 for text kinds 1..10 ("hcw", "hch", "hcd", "hcc"); entry 0
-    /// is unused. Each entry starts as 3.0 wide, 3.0 high, spacing 0, colour 2.
+    /// Text-kind table: entries 1..10 for the host's ten text kinds ("hcw", "hch", "hcd", "hcc":
+    /// full-width character width, height, spacing, colour); entry 0 is unused. Each entry starts
+    /// as 3.0 wide, 3.0 high, spacing 0, colour 2. Text kind 0 carries its own size instead.
     std::array<MojisyuEntry, 11> Mojisyu;
     /// Colour table ("hrgb"): entries 1..356 in file order; entry 0 unused; 0 where not given.
     std::array<std::int32_t, 357> RGB{};
-    bool Zusun;     ///< set by "bz"; S_EntAll and S_EntAllp then write "bz" first
+    /// Set by "bz" (図寸, sizes on the drawing sheet); S_EntAll and S_EntAllp then write "bz"
+    /// first. The layer gives it no other meaning and converts nothing.
+    bool Zusun;
     double AreaX1;  ///< area corner x1 ("hn"), written back by S_Area
     double AreaY1;  ///< area corner y1 ("hn")
     double AreaX2;  ///< area corner x2 ("hn")
@@ -296,10 +311,11 @@ class TJGdata {
     /// Appends one line to the reply, as given; a CR, LF or NUL inside it becomes a blank.
     void SendMem(std::u16string_view s);
     /// Starts the reply: every attribute command writes its next line even when the value is
-    /// unchanged (the last-sent values go back to layer group 0, layer 0, colour 1, line type 1,
-    /// width 0, text kind 1, digit 0, the default font, point colour 1, solid colour 0). Lines
-    /// already in the reply stay (a second call keeps them); call it once, after reading and
-    /// before the first command.
+    /// unchanged. The attributes in force, which entities appended afterwards take too, go back
+    /// to the defaults: layer group 0, layer 0, colour 1, line type 1, width 0, text kind 1 (kind 0
+    /// 2.0 × 2.0, spacing 0, colour 1), digit 0, the default font, point colour 1, solid colour 0;
+    /// not to the host's current ones. Lines already in the reply stay (a second call keeps them);
+    /// call it once, after reading and appending and before the first command.
     void S_Init();
     /// Appends the comment line "h#" followed by `s` (no blank, no quote), for the host to show.
     void S_Comment(std::u16string_view s);
@@ -317,8 +333,11 @@ class TJGdata {
     bool SaveTempFile(const std::u16string& fn);
 
     // ---- Attribute commands ----------------------------------------------------------------
-    // Each writes its line only when the value differs from the one it last wrote, or when it
-    // has not written since S_Init: a run of entities with the same attributes gets them once.
+    // Each writes its line only when the value differs from the one in force, or when it has not
+    // written since S_Init, and stores the value as the one in force: a run of entities with the
+    // same attributes gets them once. The host draws the entity lines after it with it. A reply
+    // that should draw in the host's current attributes writes them: S_LGrp(CurLGrp),
+    // S_Lay(CurLay), S_Col(CurCol, 0), S_Ltp(CurLtp, 0), S_Wid(-1), S_Mjs(-1, ...), S_Font(u"").
 
     /// Layer group: "lg" and `lgrp` in upper-case hexadecimal, unchecked: 10 gives "lgA", 17
     /// "lg11", −1 "lgFFFFFFFF" (keep it 0..15). Writing it makes the next S_Lay write too.
@@ -455,7 +474,8 @@ class TJGdata {
     // ---- Appending entities in memory ------------------------------------------------------
     // The setters set the attributes that the next appended entities take; they write nothing,
     // and they change the last-sent values of the attribute commands (a following S_ command
-    // with the same value writes nothing). The appenders add an entity to its list and to
+    // with the same value writes nothing): append before the reply's commands, or call A_CurAttr
+    // or S_Init before them. The appenders add an entity to its list and to
     // EntNo, or nothing where the entity command would leave it out; they return nothing: the
     // list's count tells.
 
@@ -488,6 +508,24 @@ class TJGdata {
     /// Attribute bits 1, 2, 4, 8, 16 of the next appended entities (8 dropped when 16 is set).
     /// Unlike reading, they stay set for every following append until set again.
     void A_Attr(std::int32_t att);
+    /// The host's current attributes for the entities appended next: layer group CurLGrp, layer
+    /// CurLay, line colour CurCol, line type CurLtp, width CurWid, text kind CurMjs with the
+    /// kind-0 values CurMjsW, CurMjsH, CurMjsD, CurMjsC, and the font CurFont (the default font
+    /// when the file named none). Without it an appended entity takes the attributes in force:
+    /// right after reading the last ones read (the last picked entity's layer, text kind and
+    /// font), after S_Init the defaults. Single setters after it change single attributes; aCol
+    /// becomes the RGB value of CurCol.
+    ///
+    /// It writes nothing into the reply. It is an A_ method because the appenders are where the
+    /// host's attributes go missing: an S_ command writes the value it is given, so a reply names
+    /// the host's attributes with S_LGrp(CurLGrp), S_Lay(CurLay) and the rest; and a method that
+    /// also wrote those lines could not be called where tools append, before S_Init, without
+    /// leaving them in front of the reply. Unlike the single setters it also makes the next S_
+    /// command of each of these seven attributes write its line, as S_Init does, so that calling
+    /// it after reply lines were written cannot make a later command leave out a line the host
+    /// needs. It leaves the text digit, the point colour, the solid colour, the attribute bits
+    /// and the picked-point number as they are: the hand-over file has no current value for them.
+    void A_CurAttr();
 
     /// Appends a line segment (CrvNo 0) with the attributes set; nothing when its ends coincide.
     void A_Line(double ax1, double ay1, double ax2, double ay2);

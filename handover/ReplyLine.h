@@ -8,9 +8,10 @@
 
 namespace JwwGaibu::reply_line {
 
+// A real with "." whatever the locale: the host reads no other decimal point.
 inline void real(std::u16string& line, double v) {
     line.push_back(u' ');
-    MyFunc::appendFloatText(line, v);
+    MyFunc::appendFloatField(line, v);
 }
 
 inline void integer(std::u16string& line, std::int32_t v) {

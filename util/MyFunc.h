@@ -27,7 +27,9 @@ std::u16string IntToText(std::int32_t i);
 double TextToFloat(std::u16string_view s);
 
 /// Shortest general form with 15 significant digits: fixed for 0.0001 <= |v| < 1e15, else
-/// scientific ("1E-5", "1.5E20"); INF, -INF, NAN. Uses the process's decimal separator.
+/// scientific ("1E-5", "1.5E20"); INF, -INF, NAN. Uses the process's decimal separator: that of
+/// the C locale's LC_NUMERIC, "." unless the program calls setlocale (the user's Windows setting
+/// does not reach it by itself); a number for a reply line goes through appendFloatField.
 std::u16string FloatToText(double v);
 
 /// Fixed-point text with exactly n decimals (none, and no separator, for n <= 0), halves rounded
@@ -38,8 +40,11 @@ std::u16string FloatToFixed(std::int32_t n, double v);
 
 /// IntToText(i) appended to `out`, for building reply lines in a reused buffer.
 void appendIntText(std::u16string& out, std::int32_t i);
-/// FloatToText(v) appended to `out`.
+/// FloatToText(v) appended to `out`, with the process's decimal separator.
 void appendFloatText(std::u16string& out, double v);
+/// FloatToText(v) appended to `out` with "." as the decimal point whatever the locale: a number
+/// field of a reply line, as every S_ command writes it (the host and the reader take "." only).
+void appendFloatField(std::u16string& out, double v);
 
 /// Removes trailing zeros of a decimal mantissa (and a bare "."), keeping an upper-case
 /// exponent.
@@ -68,6 +73,20 @@ bool IsHalfWidth(std::u16string_view s);
 /// 1 for a high surrogate, 2 for a low surrogate, 0 otherwise (first code unit of a non-empty
 /// s).
 std::int32_t SurrogateKind(std::u16string_view s);
+
+// ---- Text geometry -----------------------------------------------------------------------------
+
+/// Length in drawing units of the text `s` along its direction, for the character width `mw`
+/// (the width of a full-width character: a text's `mw`, a text kind's `MjsW`) and the character
+/// spacing `md`: every full-width character counts |mw|, every half-width one |mw| / 2, and `md`
+/// stands between each two characters (n − 1 times for n characters; a negative spacing draws
+/// them closer). Half-width are the characters below U+2E80 (ASCII, Latin, Greek, Cyrillic and
+/// the symbols there) and the half-width katakana U+FF61 to U+FF9F; all others are full-width
+/// (kana, kanji, the full-width forms such as "Ａ", the ideographic space), a surrogate pair being
+/// one character. 0 for the empty text. A mirrored text (negative `mw`) runs backwards from its
+/// start by the same length. The pictures of jwc-view measure texts with it; the host lays a
+/// text out with its own font.
+double TextRunLength(std::u16string_view s, double mw, double md);
 
 // ---- File, keyboard and colour utilities -------------------------------------------------------
 

@@ -365,6 +365,12 @@ void appendFloatText(std::u16string& out, double v) {
     appendUnits(out, buf, writeFloat(v, platform::DecimalSeparator(), buf));
 }
 
+// The reply's numbers: a "," of the locale would read as the end of the number (0 for "0,5").
+void appendFloatField(std::u16string& out, double v) {
+    char16_t buf[kFloatTextSize];
+    appendUnits(out, buf, writeFloat(v, u'.', buf));
+}
+
 // The decimals past those worked out are zeros, appended to the text: as many as asked for,
 // while memory lasts (the empty text when it does not).
 std::u16string FloatToFixed(std::int32_t n, double v) {

@@ -42,8 +42,13 @@ ReplyLines SplitReply(std::span<const std::u16string> lines) {
 }
 
 std::vector<std::u16string> ReplyPreamble(const JwwGaibu::TJGdata& g) {
-    using MyFunc::FloatToText;
     using MyFunc::IntToText;
+    // Read back by the layer's reader, which takes "." alone: not the locale's separator.
+    const auto real = [](double v) {
+        std::u16string text;
+        MyFunc::appendFloatField(text, v);
+        return text;
+    };
     std::vector<std::u16string> lines;
     const char16_t* keys[] = {u"hcw", u"hch", u"hcd", u"hcc"};
     for (int row = 0; row < 4; ++row) {
@@ -51,9 +56,9 @@ std::vector<std::u16string> ReplyPreamble(const JwwGaibu::TJGdata& g) {
         for (int k = 1; k <= 10; ++k) {
             const JwwGaibu::MojisyuEntry& m = g.Mojisyu[static_cast<std::size_t>(k)];
             line += u' ';
-            line += row == 0   ? FloatToText(m.MjsW)
-                    : row == 1 ? FloatToText(m.MjsH)
-                    : row == 2 ? FloatToText(m.MjsD)
+            line += row == 0   ? real(m.MjsW)
+                    : row == 1 ? real(m.MjsH)
+                    : row == 2 ? real(m.MjsD)
                                : IntToText(m.MjsC);
         }
         lines.push_back(std::move(line));

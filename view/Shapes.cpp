@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "util/CharacterClasses.h"
+#include "util/MyFunc.h"
 #include "util/Tolerance.h"
 
 namespace JwwView::detail {
@@ -136,27 +137,10 @@ std::optional<TextFrame> TextShape(const TJwwEntText& t) {
     return f;
 }
 
-namespace {
-
-// The run of a text along its direction: a full-width character counts one, a half-width one a
-// half, and the spacing between them.
-double TextRun(const TJwwEntText& t, const TextFrame& f) {
-    double units = 0;
-    std::size_t chars = 0;
-    for (char16_t c : t.st) {
-        if (c >= 0xDC00 && c <= 0xDFFF) continue;  // the second half of a pair
-        ++chars;
-        units += (c < 0x2E80 || (c >= 0xFF61 && c <= 0xFF9F)) ? 0.5 : 1.0;
-    }
-    return units * std::fabs(f.w) + (chars > 1 ? static_cast<double>(chars - 1) * f.spacing : 0.0);
-}
-
-}  // namespace
-
 void TextExtent(const TJwwEntText& t, const TextFrame& f, Box& box) {
     box.add(t.x1, t.y1);
     if (f.onScreen) return;
-    const double run = TextRun(t, f);
+    const double run = MyFunc::TextRunLength(t.st, f.w, f.spacing);
     const double along = f.w < 0 ? -run : run;
     const double lx = along * f.cosA, ly = along * f.sinA;
     const double hx = -f.h * f.sinA, hy = f.h * f.cosA;

@@ -1,6 +1,8 @@
 /* OffsetCopyC: offset-copy in C, on the C interface (jwwgaibu.h). Gives the picked entities back
  * to the host together with a copy of every picked line segment, circle and text, moved by
- * (10, 10) and put on layer group 1; the reply is byte for byte that of examples/offset-copy.
+ * (10, 10) and drawn as the host draws what it adds: in its current layer, colour, line type,
+ * width, text kind and font, on layer group 1. The reply is byte for byte that of
+ * examples/offset-copy.
  *
  * The host writes JWC_TEMP.TXT into the tool's folder and starts the tool; the tool rewrites the
  * file as its reply. With nothing picked it leaves the host's file as it is. */
@@ -21,7 +23,6 @@ struct picked {
     jww_line* lines;
     jww_circle* circles;
     jww_text* texts;
-    char** fonts;
     char** strings;
 };
 
@@ -34,9 +35,8 @@ static int read_picked(jww_handover* h, struct picked* p) {
     p->lines = (jww_line*)calloc((size_t)p->lines_n + 1, sizeof *p->lines);
     p->circles = (jww_circle*)calloc((size_t)p->circles_n + 1, sizeof *p->circles);
     p->texts = (jww_text*)calloc((size_t)p->texts_n + 1, sizeof *p->texts);
-    p->fonts = (char**)calloc((size_t)p->texts_n + 1, sizeof *p->fonts);
     p->strings = (char**)calloc((size_t)p->texts_n + 1, sizeof *p->strings);
-    if (!p->lines || !p->circles || !p->texts || !p->fonts || !p->strings) return 0;
+    if (!p->lines || !p->circles || !p->texts || !p->strings) return 0;
     /* In bulk: one call per kind. */
     if (jww_get_lines(h, 0, p->lines_n, p->lines) != JWW_OK ||
         jww_get_circles(h, 0, p->circles_n, p->circles) != JWW_OK ||
@@ -44,52 +44,43 @@ static int read_picked(jww_handover* h, struct picked* p) {
         return 0;
     /* The texts' strings belong to the handle until the first append: keep copies. */
     for (i = 0; i < p->texts_n; ++i) {
-        p->fonts[i] = copy_of(p->texts[i].fo);
         p->strings[i] = copy_of(p->texts[i].st);
-        if (!p->fonts[i] || !p->strings[i]) return 0;
+        if (!p->strings[i]) return 0;
     }
     return 1;
 }
 
 static void free_picked(struct picked* p) {
     int32_t i;
-    for (i = 0; p->fonts && p->strings && i < p->texts_n; ++i) {
-        free(p->fonts[i]);
+    for (i = 0; p->strings && i < p->texts_n; ++i)
         free(p->strings[i]);
-    }
     free(p->lines);
     free(p->circles);
     free(p->texts);
-    free(p->fonts);
     free(p->strings);
 }
 
-/* Appends the copies in memory, with the attributes of their originals on layer group 1. */
+/* Appends the copies in memory. An appended entity takes the attributes in force, after reading
+   those of the last entity read: jww_A_CurAttr makes them the host's current ones, and
+   jww_A_LGrp then changes the layer group alone. */
 static void append_copies(jww_handover* h, const struct picked* p) {
     const double dx = 10, dy = 10;
     int32_t i;
+    jww_A_CurAttr(h);
+    jww_A_LGrp(h, 1);
     for (i = 0; i < p->lines_n; ++i) {
         const jww_line* e = &p->lines[i];
-        jww_attr at = e->att;
-        at.LGrp = 1;
-        jww_A_Line_at(h, &at, e->x1 + dx, e->y1 + dy, e->x2 + dx, e->y2 + dy);
+        jww_A_Line(h, e->x1 + dx, e->y1 + dy, e->x2 + dx, e->y2 + dy);
     }
     for (i = 0; i < p->circles_n; ++i) {
         const jww_circle* e = &p->circles[i];
-        jww_attr at = e->att;
-        at.LGrp = 1;
-        jww_A_Circle_at(h, &at, e->cx + dx, e->cy + dy, e->cr);
+        jww_A_Circle(h, e->cx + dx, e->cy + dy, e->cr);
     }
     for (i = 0; i < p->texts_n; ++i) {
         const jww_text* e = &p->texts[i];
-        jww_attr at = e->att;
-        at.LGrp = 1;
-        /* A text takes its kind, digit and font from the working attributes; (x2, y2) is its
-           direction, which the move keeps. */
-        jww_A_Mjs(h, e->cn, e->mw, e->mh, e->md, e->att.Col, 0);
+        /* Each text keeps its digit; (x2, y2) is its direction, which the move keeps. */
         jww_A_Mbs(h, e->cc);
-        jww_A_Font(h, p->fonts[i]);
-        jww_A_Text_at(h, &at, e->no, e->x1 + dx, e->y1 + dy, e->x2, e->y2, p->strings[i]);
+        jww_A_Text(h, e->no, e->x1 + dx, e->y1 + dy, e->x2, e->y2, p->strings[i]);
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """offset_copy: offset-copy in Python, on the package jwwgaibu. Gives the picked entities back to
 the host together with a copy of every picked line segment, circle and text, moved by (10, 10)
-and put on layer group 1; the reply is byte for byte that of examples/offset-copy.
+and drawn as the host draws what it adds: in its current layer, colour, line type, width, text
+kind and font, on layer group 1. The reply is byte for byte that of examples/offset-copy.
 
 The host writes JWC_TEMP.TXT into the tool's folder (here the script's) and starts the tool;
 the tool rewrites the file as its reply. With nothing picked it leaves the host's file as it is.
@@ -28,17 +29,19 @@ def main() -> int:
 
     # The reply is saved over the hand-over file when the block ends without an error.
     with jg:
+        # An appended entity takes the attributes in force, after reading those of the last
+        # entity read: A_CurAttr makes them the host's current ones, and A_LGrp then changes the
+        # layer group alone.
+        jg.A_CurAttr()
+        jg.A_LGrp(1)
         for e in lines:
-            jg.A_Line(e.x1 + DX, e.y1 + DY, e.x2 + DX, e.y2 + DY, at=e.att._replace(LGrp=1))
+            jg.A_Line(e.x1 + DX, e.y1 + DY, e.x2 + DX, e.y2 + DY)
         for e in circles:
-            jg.A_Circle(e.cx + DX, e.cy + DY, e.cr, at=e.att._replace(LGrp=1))
+            jg.A_Circle(e.cx + DX, e.cy + DY, e.cr)
         for e in texts:
-            # A text takes its kind, digit and font from the working attributes; (x2, y2) is
-            # its direction, which the move keeps.
-            jg.A_Mjs(e.cn, e.mw, e.mh, e.md, e.att.Col)
+            # Each text keeps its digit; (x2, y2) is its direction, which the move keeps.
             jg.A_Mbs(e.cc)
-            jg.A_Font(e.fo)
-            jg.A_Text(e.no, e.x1 + DX, e.y1 + DY, e.x2, e.y2, e.st, at=e.att._replace(LGrp=1))
+            jg.A_Text(e.no, e.x1 + DX, e.y1 + DY, e.x2, e.y2, e.st)
         # Everything back, polylines kept, ending on the host's layer group and layer.
         jg.S_Init()
         jg.S_EntAllp()

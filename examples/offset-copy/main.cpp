@@ -1,5 +1,6 @@
 // OffsetCopy: gives the picked entities back to the host together with a copy of every picked
-// line segment, circle and text, moved by (10, 10) and put on layer group 1.
+// line segment, circle and text, moved by (10, 10) and drawn as the host draws what it adds: in
+// its current layer, colour, line type, width, text kind and font, on layer group 1.
 //
 // The host writes JWC_TEMP.TXT into the tool's folder and starts the tool; the tool rewrites the
 // file as its reply. With nothing picked it leaves the host's file as it is.
@@ -23,27 +24,20 @@ int main() {
     const std::vector<JwwGaibu::TJwwEntCircle> circles(jg.Circles().begin(), jg.Circles().end());
     const std::vector<JwwGaibu::TJwwEntText> texts(jg.Texts().begin(), jg.Texts().end());
 
-    // Append the copies in memory, with the attributes of their originals on layer group 1.
+    // Append the copies in memory. An appended entity takes the attributes in force, after
+    // reading those of the last entity read: A_CurAttr makes them the host's current ones, and
+    // A_LGrp then changes the layer group alone.
+    jg.A_CurAttr();
+    jg.A_LGrp(1);
     constexpr double kDx = 10, kDy = 10;
-    for (const JwwGaibu::TJwwEntLine& e : lines) {
-        JwwGaibu::TJwwEntAttr at = e.att;
-        at.LGrp = 1;
-        jg.A_Line(at, e.x1 + kDx, e.y1 + kDy, e.x2 + kDx, e.y2 + kDy);
-    }
-    for (const JwwGaibu::TJwwEntCircle& e : circles) {
-        JwwGaibu::TJwwEntAttr at = e.att;
-        at.LGrp = 1;
-        jg.A_Circle(at, e.cx + kDx, e.cy + kDy, e.cr);
-    }
+    for (const JwwGaibu::TJwwEntLine& e : lines)
+        jg.A_Line(e.x1 + kDx, e.y1 + kDy, e.x2 + kDx, e.y2 + kDy);
+    for (const JwwGaibu::TJwwEntCircle& e : circles)
+        jg.A_Circle(e.cx + kDx, e.cy + kDy, e.cr);
     for (const JwwGaibu::TJwwEntText& e : texts) {
-        JwwGaibu::TJwwEntAttr at = e.att;
-        at.LGrp = 1;
-        // A text takes its kind, digit and font from the working attributes; (x2, y2) is its
-        // direction, which the move keeps.
-        jg.A_Mjs(e.cn, e.mw, e.mh, e.md, e.att.Col, 0);
+        // Each text keeps its digit; (x2, y2) is its direction, which the move keeps.
         jg.A_Mbs(e.cc);
-        jg.A_Font(e.fo);
-        jg.A_Text(at, e.no, e.x1 + kDx, e.y1 + kDy, e.x2, e.y2, e.st);
+        jg.A_Text(e.no, e.x1 + kDx, e.y1 + kDy, e.x2, e.y2, e.st);
     }
 
     // Write everything back, polylines kept, and end on the host's layer group and layer.

@@ -57,11 +57,10 @@ int main() {
     for (const JwwGaibu::TJwwEntNo& e : jg.EntityOrder())
         if (e.yn != JwwGaibu::kBlock) ++count;
 
-    // The count text, appended in memory in the host's current text kind and font, one text
-    // height below what was picked. A kind outside 0 to 10 stands for the host's current one.
+    // The count text, appended in memory in the host's current attributes (text kind and font
+    // among them, not those of the last text read), one text height below what was picked.
     const Corner corner = LowerLeft(jg);
-    jg.A_Mjs(-1, 0, 0, 0, 0, 0);
-    jg.A_Font(u"");
+    jg.A_CurAttr();
     jg.A_Mbs(0);
     const double height = jg.CurMjs >= 1 && jg.CurMjs <= 10
                               ? jg.Mojisyu[static_cast<std::size_t>(jg.CurMjs)].MjsH

@@ -79,6 +79,10 @@ class Remover {
 }  // namespace
 
 bool removeTree(std::u16string_view folder, std::u16string& why) {
+    if (folder.empty()) {  // GetFileAttributesW would call it missing, and so removed
+        why = u"a name that no folder can have";
+        return false;
+    }
     std::wstring path = Wide(folder);
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))
         path.pop_back();

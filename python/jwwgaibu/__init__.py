@@ -28,7 +28,8 @@ from .errors import (ClosedError, FileMissingError, FileUndecodableError, FileUn
                      IndexOutOfRangeError, InternalError, InvalidArgumentError, JwwError,
                      LibraryNotFoundError, OutOfMemoryError, WriteFailedError)
 from .handover import EntityList, TJGdata
-from .number_texts import FloatToFixed, FloatToText, IntToText, TextToFloat, TextToInt, TrimZeros
+from .number_texts import (FloatToFixed, FloatToText, IntToText, TextRunLength, TextToFloat,
+                           TextToInt, TrimZeros)
 from .records import (Arc, Attr, Block, Circle, Dim, EntNo, IndPoint, Kind, Line, Mark,
                       MojisyuEntry, Point, ReadStatus, Solid2, Solid3, Solid4, SolidC, SolidD,
                       Text)
@@ -55,5 +56,6 @@ __all__ = [
     "InvalidArgumentError", "IndexOutOfRangeError", "OutOfMemoryError", "FileMissingError",
     "FileUnreadableError", "FileUndecodableError", "WriteFailedError", "InternalError",
     "TextToInt", "TextToFloat", "IntToText", "FloatToText", "FloatToFixed", "TrimZeros",
+    "TextRunLength",
     "library_version", "library_path", "__version__",
 ]

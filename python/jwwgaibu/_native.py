@@ -215,12 +215,14 @@ _PROTOTYPES = {
     "jww_A_SCol": [H, I32],
     "jww_A_SColRGB": [H, I32, I32, I32],
     "jww_A_Attr": [H, I32],
+    "jww_A_CurAttr": [H],
     "jww_TextToInt": [_S, P(I32)],
     "jww_TextToFloat": [_S, P(D)],
     "jww_IntToText": [I32, c_void_p, _N, P(_N)],
     "jww_FloatToText": [D, c_void_p, _N, P(_N)],
     "jww_FloatToFixed": [I32, D, c_void_p, _N, P(_N)],
     "jww_TrimZeros": [_S, c_void_p, _N, P(_N)],
+    "jww_TextRunLength": [_S, D, D, P(D)],
 }
 
 # The appenders, each also with given attributes (`_at`, a jww_attr* after the handle).

@@ -891,6 +891,12 @@ class TJGdata:
         """Attribute bits of the next appended entities (8 dropped when 16 is set)."""
         self._call("jww_A_Attr", _i32(att, "att"))
 
+    def A_CurAttr(self) -> None:
+        """The host's current attributes (CurLGrp .. CurFont) for the entities appended next:
+        without it an appended entity takes the attributes in force, which right after reading
+        are those of the last entity read. Writes nothing into the reply."""
+        self._call("jww_A_CurAttr")
+
     def _append(self, name: str, at: Optional[Attr], *args: object) -> None:
         self._stored()
         if at is None:

@@ -68,6 +68,15 @@ def FloatToFixed(n: int, v: float) -> str:
     return _text("FloatToFixed", lambda b, size, r: lib.jww_FloatToFixed(n, v, b, size, r))
 
 
+def TextRunLength(s: str, mw: float, md: float) -> float:
+    """The length in drawing units of the text `s` along its direction: a full-width character
+    counts |mw| (a text's `mw`), a half-width one (below U+2E80, and the half-width katakana) half
+    of it, and the spacing `md` stands between each two characters."""
+    out = c_double()
+    check(lib.jww_TextRunLength(_arg(s), mw, md, byref(out)), "TextRunLength")
+    return out.value
+
+
 def TrimZeros(s: str) -> str:
     """`s` without the trailing zeros of its decimal mantissa (and a bare "."), keeping an
     upper-case exponent: "30.50000000" gives "30.5"."""

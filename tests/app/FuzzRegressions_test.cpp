@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 TEST(FuzzRegressions, EveryKnownInputRunsThrough) {
     const fs::path source = JWW_SOURCE_DIR;
     std::vector<std::pair<fs::path, bool>> inputs;  // and whether it is replayed tiled
-    for (const char* dir : {"fuzz/regressions", "tests/e2e/cases", "tests/install", "examples"}) {
+    for (const char* dir :
+         {"fuzz/regressions", "tests/e2e/cases", "tests/install", "examples", "cmake/new-tool"}) {
         if (!fs::exists(source / dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(source / dir)) {
             const bool regression = std::string(dir) == "fuzz/regressions";

@@ -183,6 +183,14 @@ static void test_number_texts(void) {
                "1.23E-5");
     check_text("TrimZeros of Japanese", jww_TrimZeros("角度1.50", buf, sizeof buf, NULL), buf,
                "角度1.5");
+    {
+        /* Two full-width characters, two half-width ones and three spacings. */
+        double length = 0;
+        CHECK_RESULT(jww_TextRunLength("寝室ab", 4.0, 0.5, &length), JWW_OK);
+        CHECK(length == 4 + 4 + 2 + 2 + 3 * 0.5);
+        CHECK_RESULT(jww_TextRunLength("\xed\xa0\x80", 4.0, 0.5, &length), JWW_ERROR_INVALID_UTF8);
+        CHECK_RESULT(jww_TextRunLength("a", 4.0, 0.5, NULL), JWW_ERROR_NULL_ARGUMENT);
+    }
 
     /* The size protocol: the size asked for, too small, exactly enough. */
     CHECK_RESULT(jww_FloatToText(1.0 / 3, NULL, 0, &required), JWW_ERROR_BUFFER_TOO_SMALL);

@@ -23,8 +23,9 @@ def fixtures(source):
     found = []
     for handover in sorted((source / "tests" / "e2e" / "cases").glob("*/JWC_TEMP.TXT")):
         found.append((handover, sorted(handover.parent.glob("expected*/JWC_TEMP.TXT"))))
-    install = source / "tests" / "install"
-    found.append((install / "JWC_TEMP.TXT", sorted((install / "expected").glob("*/JWC_TEMP.TXT"))))
+    # The reply tests of the example tools and of the new-tool template.
+    for test in [*sorted((source / "examples").glob("*/test")), source / "cmake" / "new-tool" / "test"]:
+        found.append((test / "JWC_TEMP.TXT", [test / "reply.TXT"]))
     found.append((source / "examples" / "JWC_TEMP.TXT", []))
     return found
 

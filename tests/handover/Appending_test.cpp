@@ -295,4 +295,74 @@ TEST(Appending, GivenAttributesReplaceAllSevenFields) {
     EXPECT_TRUE(same(g.EntSld3[0].att));  // the reduced solid gets the given attributes too
 }
 
+// Right after reading, the attributes in force are the last ones read; A_CurAttr gives the
+// entities appended next the host's current ones, the first of each kind, and writes nothing.
+TEST(Appending, CurAttrGivesTheHostsCurrentAttributes) {
+    const auto handover = [] {
+        return reader_fixture::Read({u"lg2", u"ly3", u"lc4", u"lt5", u"lw6", u"cn0 2.5 3.5 0.5 7",
+                                     u"cn\"$Arial", u"cc3", u"pn6", u"z1", u"lg9", u"ly1", u"lc8",
+                                     u"lt2", u"lw1", u"cn5", u"cn\"$Other", u"0 0 1 0"});
+    };
+    const auto appendBoth = [](TJGdata& g) {
+        g.A_Line(0, 0, 2, 0);
+        g.A_Text(0, 0, 0, 1, 0, u"t");
+    };
+
+    auto last = handover();  // without it: the last picked entity's attributes
+    appendBoth(*last);
+    EXPECT_EQ(last->EntLine[1].att.LGrp, 9);
+    EXPECT_EQ(last->EntText[0].cn, 5);
+    EXPECT_EQ(last->EntText[0].fo, u"Other");
+
+    auto g = handover();
+    g->A_CurAttr();
+    EXPECT_EQ(g->t_MemN, 0);
+    EXPECT_EQ(g->aCol, 0x00C0C0);  // colour 4: red 192, green 192
+    appendBoth(*g);
+    const TJwwEntLine& line = g->EntLine[1];
+    EXPECT_EQ(line.att.LGrp, 2);
+    EXPECT_EQ(line.att.Lay, 3);
+    EXPECT_EQ(line.att.Col, 4);
+    EXPECT_EQ(line.att.Ltp, 5);
+    EXPECT_EQ(line.att.Wid, 6);
+    EXPECT_EQ(line.att.Attr, 0);  // the bits of "z1" went to the segment read after them
+    const TJwwEntText& text = g->EntText[0];
+    EXPECT_EQ(text.cn, 0);
+    EXPECT_EQ(text.mw, 2.5);
+    EXPECT_EQ(text.mh, 3.5);
+    EXPECT_EQ(text.md, 0.5);
+    EXPECT_EQ(text.att.Col, 7);
+    EXPECT_EQ(text.fo, u"Arial");
+    EXPECT_EQ(text.cc, 3);  // no current digit: the one read stays, as does the point colour
+    EXPECT_EQ(State(*g).PtCol, 6);
+
+    TJGdata noFont;  // a file without a font: the default font, not an empty name
+    noFont.A_Font(u"Mine");
+    noFont.A_CurAttr();
+    EXPECT_EQ(State(noFont).Font, kDefaultFont);
+    EXPECT_EQ(State(noFont).Mjs, 1);
+}
+
+// Called after reply lines were written, the next command of each of its attributes writes
+// again: its value may equal the one A_CurAttr stored while the host has another in force.
+TEST(Appending, CurAttrMakesTheNextCommandsWrite) {
+    TJGdata g;
+    g.CurLGrp = 2;
+    g.CurCol = 4;
+    g.CurFont = u"Arial";
+    g.S_Init();
+    g.S_LGrp(5);
+    g.S_Col(6, 0);
+    g.S_Font(u"Other");
+    g.S_Mbs(1);
+    g.A_CurAttr();
+    g.S_LGrp(2);
+    g.S_Col(4, 0);
+    g.S_Font(u"Arial");
+    g.S_Mbs(1);  // the digit is no current attribute: still in force, not written again
+    const std::vector<std::u16string> want = {u"lg5", u"lc6", u"cn\"$Other", u"cc1",
+                                              u"lg2", u"lc4", u"cn\"$Arial"};
+    EXPECT_EQ(std::vector<std::u16string>(g.ReplyLines().begin(), g.ReplyLines().end()), want);
+}
+
 }  // namespace

@@ -13,7 +13,7 @@ import jwwgaibu
 
 HERE = Path(__file__).resolve().parent
 EVERY_KIND = HERE.parent / "capi" / "fixtures" / "every-kind.TXT"
-SJIS = HERE.parent / "install" / "sjis" / "JWC_TEMP.TXT"
+SJIS = HERE.parent.parent / "examples" / "offset-copy" / "test" / "sjis" / "JWC_TEMP.TXT"
 EXTREMES = HERE / "fixtures" / "extremes.TXT"
 LONE_SURROGATE = HERE / "fixtures" / "lone-surrogate.TXT"
 

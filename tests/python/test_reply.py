@@ -170,3 +170,17 @@ def test_number_texts():
     assert jwwgaibu.FloatToFixed(300, 1.5) == "1." + "5" + "0" * 299  # past the first buffer
     assert jwwgaibu.TrimZeros("30.50000000") == "30.5" and jwwgaibu.TrimZeros("1.2300E-5") == \
         "1.23E-5"
+    # Two full-width characters, two half-width ones and three spacings.
+    assert jwwgaibu.TextRunLength("寝室ab", 4.0, 0.5) == 4 + 4 + 2 + 2 + 3 * 0.5
+    assert jwwgaibu.TextRunLength("", 4.0, 0.5) == 0.0
+
+
+def test_current_attributes_reach_the_next_entities():
+    jg = jwwgaibu.TJGdata.open(SJIS)
+    jg.A_CurAttr()
+    jg.A_Line(0, 0, 1, 1)
+    jg.A_Text(0, 1, 1, 1, 0, "t")
+    line, text = jg.Lines()[-1], jg.Texts()[-1]
+    assert (line.att.LGrp, line.att.Lay, line.att.Col, line.att.Ltp, line.att.Wid) == \
+        (jg.CurLGrp, jg.CurLay, jg.CurCol, jg.CurLtp, jg.CurWid) == (3, 1, 2, 1, 1)
+    assert (text.cn, text.fo) == (jg.CurMjs, jg.CurFont) == (4, "ＭＳ 明朝")

@@ -380,6 +380,8 @@ TEST(NumberText, HonoursTheDecimalSeparator) {
     std::u16string line;
     appendFloatText(line, 0.25);
     EXPECT_EQ(line, u"0,25");
+    appendFloatField(line, -1.5e-7);  // a reply's field: "." whatever the separator
+    EXPECT_EQ(line, u"0,25-1.5E-7");
     // Reading always takes "." alone.
     EXPECT_EQ(TextToFloat(u"1,5"), 0.0);
     EXPECT_EQ(TextToFloat(u"1.5"), 1.5);

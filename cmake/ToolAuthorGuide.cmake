@@ -1,0 +1,67 @@
+# The pages of the API reference: its main page, the README's sections for tool authors (each
+# "## For tool authors: ..." up to the next other "## " heading), so that the guide is written in
+# one place, and docs/records.md beside it. Links to other documents become their names (the
+# reference has no pages for them), and the guide's link to records.md points at its page.
+#   cmake -DREADME=<README.md> -DRECORDS=<records.md> -DOUT_DIR=<folder> -P ToolAuthorGuide.cmake
+# writes OUT_DIR/guide.md and OUT_DIR/records.md.
+cmake_minimum_required(VERSION 3.25)
+
+# Doxygen reads "<" and ">" in a code span that holds a double quote as a tag: `cn"$<Font>`
+# must be written `cn"$\<Font\>`. Fenced blocks are left as they are.
+function(doxygen_spans text out)
+    string(REPLACE "```" "@FENCE@" text "${text}")
+    set(done "")
+    string(FIND "${text}" "`" at)
+    while(at GREATER_EQUAL 0)
+        string(SUBSTRING "${text}" 0 ${at} before)
+        math(EXPR start "${at} + 1")
+        string(SUBSTRING "${text}" ${start} -1 text)
+        string(FIND "${text}" "`" close)
+        if(close LESS 0)
+            set(text "`${text}")
+            break()
+        endif()
+        string(SUBSTRING "${text}" 0 ${close} span)
+        math(EXPR start "${close} + 1")
+        string(SUBSTRING "${text}" ${start} -1 text)
+        if(span MATCHES "\"")
+            string(REPLACE "<" "\\<" span "${span}")
+            string(REPLACE ">" "\\>" span "${span}")
+        endif()
+        string(APPEND done "${before}`${span}`")
+        string(FIND "${text}" "`" at)
+    endwhile()
+    string(APPEND done "${text}")
+    string(REPLACE "@FENCE@" "```" done "${done}")
+    set(${out} "${done}" PARENT_SCOPE)
+endfunction()
+
+file(READ "${README}" rest)
+set(guide "# The guide for tool authors\n")
+# Each turn takes one "## " section off the front of `rest` (the text before the first is none).
+string(FIND "${rest}" "\n## " at)
+while(at GREATER_EQUAL 0)
+    math(EXPR start "${at} + 1")
+    string(SUBSTRING "${rest}" ${start} -1 rest)
+    string(FIND "${rest}" "\n## " at)
+    if(at GREATER_EQUAL 0)
+        string(SUBSTRING "${rest}" 0 ${at} section)
+    else()
+        set(section "${rest}")
+    endif()
+    if(section MATCHES "^## For tool authors")
+        string(APPEND guide "\n${section}")
+    endif()
+endwhile()
+if(NOT guide MATCHES "\n## For tool authors")
+    message(FATAL_ERROR "${README} has no section \"## For tool authors\"")
+endif()
+string(REPLACE "](docs/records.md)" "](@RECORDS@)" guide "${guide}")
+string(REGEX REPLACE "\\[([^]]*)\\]\\([^)@]*\\)" "\\1" guide "${guide}")
+string(REPLACE "@RECORDS@" "${OUT_DIR}/records.md" guide "${guide}")
+doxygen_spans("${guide}" guide)
+file(WRITE "${OUT_DIR}/guide.md" "${guide}")
+
+file(READ "${RECORDS}" records)
+doxygen_spans("${records}" records)
+file(WRITE "${OUT_DIR}/records.md" "${records}")
