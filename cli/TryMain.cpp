@@ -4,7 +4,8 @@
 //           [--expect REPLY [--update]] [--out FILE] [--json]
 //   jwc-try --version
 //
-// The tool is copied into a fresh scratch folder, HANDOVER is put beside it as JWC_TEMP.TXT, and
+// The tool is copied into a fresh scratch folder (a Windows program with the DLLs beside it),
+// HANDOVER is put beside it as JWC_TEMP.TXT, and
 // the tool is started there with no arguments (a Windows program through Wine where that is
 // needed). The report on standard output says how the tool ended, whether it replied (the file
 // rewritten) or not (the file unchanged), the reply's lines and the files it left; with -o, the
@@ -67,12 +68,13 @@ int Fail(int status, const std::u16string& message) {
     return status;
 }
 
-bool EndsWithExe(std::u16string_view name) {
-    if (name.size() < 4) return false;
-    std::u16string tail(name.substr(name.size() - 4));
+// Whether `name` ends in `suffix` (lower case ASCII), whatever the case of its letters.
+bool EndsWith(std::u16string_view name, std::u16string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    std::u16string tail(name.substr(name.size() - suffix.size()));
     for (char16_t& c : tail)
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    return tail == u".exe";
+    return tail == suffix;
 }
 
 // ---- The command line ------------------------------------------------------------------------
@@ -185,7 +187,7 @@ std::optional<int> Gather(const Options& o, Inputs& in) {
         in.expected = cli::ReadFileBytes(o.expect, error);
         if (!in.expected) return Fail(2, o.expect + u": " + error);
     }
-    if (EndsWithExe(o.tool)) {
+    if (EndsWith(o.tool, u".exe")) {
         const std::optional<std::u16string> loader = platform::WindowsProgramLoader();
         if (!loader) return Fail(2, o.tool + u": a Windows program, and Wine is not there");
         in.loader = *loader;
@@ -198,6 +200,23 @@ struct Scratch {
     std::u16string folder, toolName, tool, temp;
 };
 
+// A Windows program finds the DLLs it is shipped with beside itself (a tool on the C interface,
+// jwwgaibu.dll): those beside the tool go into the scratch folder with it.
+bool CopyDllsBeside(const Options& o, const Scratch& s, std::u16string& error) {
+    if (!EndsWith(o.tool, u".exe")) return true;
+    const std::u16string from = platform::FolderOf(platform::AbsolutePath(o.tool));
+    const auto entries = platform::ListFolder(from);
+    if (!entries) return true;  // the tool alone, as before
+    for (const platform::FolderEntry& e : *entries) {
+        if (e.folder || !EndsWith(e.name, u".dll")) continue;
+        if (!platform::CopyFileTo(from + e.name, s.folder + e.name)) {
+            error = from + e.name + u": cannot be copied into " + s.folder;
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<Scratch> MakeScratch(const Options& o, const Inputs& in, std::u16string& error) {
     const std::optional<std::u16string> folder = platform::CreateScratchFolder(
         o.in.empty() ? u"" : platform::AbsolutePath(o.in), u"jwc-try-");
@@ -209,6 +228,8 @@ std::optional<Scratch> MakeScratch(const Options& o, const Inputs& in, std::u16s
     s.tool = s.folder + s.toolName;
     if (!platform::CopyFileTo(o.tool, s.tool)) {
         error = o.tool + u": cannot be copied into " + s.folder;
+    } else if (!CopyDllsBeside(o, s, error)) {
+        // error says which
     } else if (!platform::ReplaceFileContents(s.temp, in.handOver)) {
         error = u"cannot write " + s.temp;
     } else {

@@ -162,18 +162,11 @@ function(check_port what files command)
     endforeach()
 endfunction()
 
-set(c_build "${tool_build}/offset-copy-c")
-step(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples/offset-copy-c" -B "${c_build}" ${find_args}
-     -DCMAKE_BUILD_TYPE=Release)
-step(${CMAKE_COMMAND} --build "${c_build}" ${config_args})
-file(GLOB_RECURSE c_tool "${c_build}/OffsetCopyC" "${c_build}/OffsetCopyC.exe")
-list(GET c_tool 0 c_tool)
+# The C port with its reply tests (offset-copy's fixtures and replies), and run directly.
+file(COPY "${SOURCE_DIR}/examples/offset-copy-c" DESTINATION "${sources}")
+build_and_test("${sources}/offset-copy-c" "${tool_build}/offset-copy-c" OffsetCopyC c_tool)
 set(c_files "${c_tool}")
 if(c_tool MATCHES "\\.exe$")
-    pe_subsystem("${c_tool}" subsystem)
-    if(NOT subsystem STREQUAL "0200")
-        message(FATAL_ERROR "${c_tool} is no GUI program (subsystem ${subsystem})")
-    endif()
     # A tool on the C interface is shipped with the DLL beside it.
     list(APPEND c_files "${prefix}/bin/jwwgaibu.dll")
 endif()

@@ -244,19 +244,12 @@ if(NOT python_version MATCHES "__version__ = \"${VERSION}\"")
     fail("the Python package in bin/jwwgaibu is not of version ${VERSION}")
 endif()
 
+# The C port beside offset-copy, whose fixtures and replies its reply tests take.
 set(c_source "${home}/ツール/offset-copy-c")
 set(c_build "${home}/ツール/build-c")
 file(COPY "${kit}/examples/offset-copy-c" DESTINATION "${home}/ツール")
-execute_process(COMMAND ${CMAKE_COMMAND} -S "${c_source}" -B "${c_build}" -DCMAKE_BUILD_TYPE=Release
-                        "-DCMAKE_TOOLCHAIN_FILE=${toolchain}"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(rc EQUAL 0)
-    execute_process(COMMAND ${CMAKE_COMMAND} --build "${c_build}"
-                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-endif()
-if(NOT rc EQUAL 0)
-    fail("examples/offset-copy-c does not build against the kit (${rc}):\n${out}")
-else()
+build_against_kit("${c_source}" "${c_build}" ok)
+if(ok)
     # The tool as its author ships it: the program and jwwgaibu.dll in the CAD's tool folder; its
     # replies are those that offset-copy's reply tests hold the C++ tool to.
     set(fixtures "${kit}/examples/offset-copy/test")
