@@ -17,24 +17,43 @@ Applier::~Applier() {
     g_.applier_ = outer_;
 }
 
+void Applier::applyOne(const Record& r, const double* values, const char16_t* strings) {
+    if (applied_++ == failsAt_) throw std::bad_alloc();
+    const double* const v = values + r.value;
+    const Text text(strings + r.text, r.textSize);
+    if (r.row <= Row::kLyn)
+        header(r, v, text);
+    else if (r.row <= Row::kPn)
+        attribute(r, v, text);
+    else if (r.row <= Row::kHhp)
+        modeAndPoints(r, v);
+    else if (r.row == Row::kSegment)
+        segment(v);
+    else
+        entity(r, v, text);
+}
+
 void Applier::apply(const Batch& b) {
+    if (lines_) return applyNumbered(b);
     const double* const values = b.values.data();
     const char16_t* const strings = b.strings.data();
+    for (const Record& r : b.records)
+        applyOne(r, values, strings);
+}
+
+// The same records, each entity that one appends noted with the record's line.
+void Applier::applyNumbered(const Batch& b) {
+    const double* const values = b.values.data();
+    const char16_t* const strings = b.strings.data();
+    const std::uint32_t* line = b.lines.data();
     for (const Record& r : b.records) {
-        if (applied_++ == failsAt_) throw std::bad_alloc();
-        const double* const v = values + r.value;
-        const Text text(strings + r.text, r.textSize);
-        if (r.row <= Row::kLyn)
-            header(r, v, text);
-        else if (r.row <= Row::kPn)
-            attribute(r, v, text);
-        else if (r.row <= Row::kHhp)
-            modeAndPoints(r, v);
-        else if (r.row == Row::kSegment)
-            segment(v);
-        else
-            entity(r, v, text);
+        const std::int32_t before = g_.EntN;
+        applyOne(r, values, strings);
+        if (g_.EntN != before)
+            lines_->push_back(static_cast<std::uint32_t>(linesBefore_ + *line + 1));
+        ++line;
     }
+    linesBefore_ += b.lineCount;
 }
 
 namespace {
