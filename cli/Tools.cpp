@@ -1,5 +1,7 @@
 #include "Tools.h"
 
+#include "PageSources.h"
+#include "handover/EntityLines.h"
 #include "jww/Version.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -67,7 +69,7 @@ bool ReadHandOver(const std::u16string& path, JwwGaibu::TJGdata& g, std::u16stri
             got += static_cast<std::size_t>(n);
         }
     }
-    g.OpenTempFile(path);
+    NoteHandOverSource(g, path, JwwGaibu::OpenTempFileNumbered(g, path));  // for a page
     // The reader takes nothing of a file whose encoding fails, and says nothing: tell it here.
     if (head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF && !g.MojiCode) {
         error = u"invalid UTF-8 after its byte-order mark";
@@ -112,7 +114,9 @@ std::optional<Reply> ReadReply(const std::u16string& path, const JwwGaibu::TJGda
     const std::u16string file = *folder + u"JWC_TEMP.TXT";
     const bool saved = platform::SaveTextLines(file, records, platform::SaveEncoding::Utf8Bom);
     r.data = std::make_unique<JwwGaibu::TJGdata>();
-    if (saved) r.data->OpenTempFile(file);
+    if (saved)  // each entity with the line of the reply that it came from, for a page
+        NoteReplySource(*r.data, path, r.parts, r.lines, records.size() - r.parts.records.size(),
+                        JwwGaibu::OpenTempFileNumbered(*r.data, file));
     platform::RemoveFolder(*folder);
     if (!saved) {
         error = u"no room for reading it in a scratch folder";
@@ -152,6 +156,7 @@ std::vector<std::u16string> ReplyCaption(const Reply& reply) {
 
 bool WritePicture(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
                   const JwwView::DrawingOptions& options, std::u16string& error) {
+    if (IsPageName(path)) return WritePage(path, handOver, options, error);
     const JwwView::SvgDocument svg = JwwView::DrawSvg(handOver, options);
     if (svg.empty()) {
         error = u"out of memory while drawing";

@@ -19,6 +19,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntLine& e) {
     if (!SegmentShown(e.x1, e.y1, e.x2, e.y2)) return;
     const Style s = strokeOf(e.att);
     if (e.CrvNo != 0 && pathOpen_ && s == style_ && e.CrvNo == pathCrv_) {
+        joined_ = true;
         if (e.x1 != lastX_ || e.y1 != lastY_) {
             out_.put('M');
             pair(e.x1, e.y1);
@@ -27,6 +28,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntLine& e) {
         pair(e.x2, e.y2);
     } else {
         use(s);
+        ++started_;
         if (e.CrvNo != 0) {
             out_.put("<path d=\"M");
             pair(e.x1, e.y1);
@@ -63,6 +65,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntCircle& e) {
     const auto r = CircleRadius(e);
     if (!r) return;
     use(strokeOf(e.att));
+    ++started_;
     out_.put("<circle cx=\"");
     out_.number(e.cx);
     out_.put("\" cy=\"");
@@ -86,6 +89,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntArc& e) {
         wholeEllipse(*el);
         return;
     }
+    ++started_;
     out_.put("<path d=\"M");
     arc(*el);
     out_.put("\"/>\n");
@@ -117,6 +121,8 @@ void PieceWriter::text(const TJwwEntText& t) {
     const auto f = TextShape(t);
     if (!f) return;
     use(fillOf(t.att.Col));
+    ++started_;
+    screenText_ = screenText_ || f->onScreen;
     out_.put("<text transform=\"translate(");
     pair(t.x1, t.y1);
     out_.put(')');
@@ -162,6 +168,7 @@ void ExtentOf::operator()(std::int32_t, const TJwwEntPnt& e) const {
 void PieceWriter::operator()(std::int32_t, const TJwwEntPnt& e) {
     if (!PlaceShown(e.px, e.py)) return;
     use(fillOf(e.att.Col));
+    ++started_;
     out_.put("<circle cx=\"");
     out_.number(e.px);
     out_.put("\" cy=\"");
@@ -225,6 +232,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntSld4& e) {
 }
 
 void PieceWriter::polygon(std::initializer_list<Point> corners) {
+    ++started_;
     out_.put("<polygon points=\"");
     bool first = true;
     for (const Point& p : corners) {
@@ -252,6 +260,7 @@ void PieceWriter::operator()(std::int32_t kind, const TJwwEntSldC& e) {
         wholeEllipse(s->edge);
         return;
     }
+    ++started_;
     out_.put("<path d=\"M");
     if (s->shape == SolidShape::Sector) {
         pair(e.cx, e.cy);
@@ -269,6 +278,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntSldD& e) {
     const auto ring = RingShape(e);
     if (!ring) return;
     use(solidOf(e.att, e.Color));
+    ++started_;
     out_.put("<path fill-rule=\"evenodd\" d=\"M");
     arc(ring->outer);
     if (ring->outer.full) {
@@ -372,6 +382,7 @@ void PieceWriter::arc(const Ellipse& el) {
 // A <circle> where the semi-axes are equal, else an <ellipse> turned by its direction.
 void PieceWriter::wholeEllipse(const Ellipse& el) {
     const bool round = std::fabs(std::fabs(el.b) - el.a) <= tolerance::kEps;
+    ++started_;
     out_.put(round ? "<circle cx=\"" : "<ellipse cx=\"");
     out_.number(el.cx);
     out_.put("\" cy=\"");

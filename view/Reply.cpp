@@ -30,7 +30,9 @@ char16_t HexDigit(std::int32_t v) {
 
 ReplyLines SplitReply(std::span<const std::u16string> lines) {
     ReplyLines r;
+    std::uint32_t number = 0;
     for (const std::u16string& line : lines) {
+        ++number;
         const std::u16string_view s = KeyStart(line);
         if (s.substr(0, 2) == u"h#") {
             // A comment is free text: four words of it would read as a line segment.
@@ -40,6 +42,7 @@ ReplyLines SplitReply(std::span<const std::u16string> lines) {
         } else {
             if (FirstFieldIs(s, u"hn")) r.areas.push_back(line);
             r.records.push_back(line);
+            r.recordLines.push_back(number);
         }
     }
     return r;

@@ -73,16 +73,57 @@ inline constexpr std::uint32_t kBackgroundColour = 0xFFFFFF;
 /// unpaired surrogates and the characters XML 1.0 does not allow replaced by U+FFFD.
 void AppendXmlText(std::string& out, std::u16string_view text);
 
+// ---- The interactive page ---------------------------------------------------------------------
+
+/// Where the entities of one state were read from, for the page that names each entity's record.
+struct EntitySources {
+    /// The file's name, as the page shows it beside the line numbers.
+    std::u16string file;
+    /// For each entry of the state's EntNo, the line of the file (counted from 1) whose record
+    /// made it; 0 where it is not known. Shorter than EntNo: the rest are not known.
+    std::vector<std::uint32_t> lines;
+    /// The text of each line that `lines` names, in the order of `lines`, each followed by a
+    /// line feed (U+000A), which no line holds; an empty text where the line is not known.
+    std::u16string texts;
+};
+
+/// What DrawPage puts beside the drawing: where the hand-over state's and the reply's entities
+/// were read from. A null source leaves the lines of that state unknown.
+struct PageSources {
+    const EntitySources* handOver = nullptr;  ///< for the hand-over state
+    const EntitySources* reply = nullptr;     ///< for DrawingOptions::reply
+};
+
+/// The most entities (hand-over state and reply together) that a page holds: a larger drawing
+/// would take a browser too long to open. DrawPage draws no page of more.
+inline constexpr std::size_t kMostPageEntities = 1'000'000;
+
+/// The interactive page of `handOver`: one self-contained HTML file (UTF-8) holding the picture
+/// that DrawSvg draws, the table of its entities and a script that lets the reader zoom and pan,
+/// switch layers, the hand-over state, the reply and the indicated points on and off, point at
+/// an entity to read its record (kind, the line of its file and the line as read, layer group,
+/// layer, colour, line type, width, a text's string) and go to the entity of a line. A
+/// Content-Security-Policy in the page forbids it to fetch anything; every text from the files is
+/// escaped for where it goes, and the script shows texts as text only. Empty when memory ran
+/// out, or with more than kMostPageEntities entities. Its bytes are held as a picture's are.
+SvgDocument DrawPage(const JwwGaibu::TJGdata& handOver, const DrawingOptions& options,
+                     const PageSources& sources);
+
+/// The number of entities a page of `handOver` and options.reply would hold (the entries of
+/// both entity orders), to compare with kMostPageEntities.
+std::size_t PageEntities(const JwwGaibu::TJGdata& handOver, const DrawingOptions& options);
+
 // ---- Replies --------------------------------------------------------------------------------
 
 /// A reply file's lines sorted for drawing. The reply's entity and attribute commands have the
 /// form of the hand-over file's records and are read by the layer's own reader; what the reader
 /// would not take, or would take wrongly, is kept apart.
 struct ReplyLines {
-    std::vector<std::u16string> records;   ///< every line for the reader, in order
-    std::vector<std::u16string> comments;  ///< the texts of the "h#" lines, without the key
-    bool nothingToDo = false;              ///< the reply holds "hq"
-    std::vector<std::u16string> areas;     ///< "hn" lines, as written
+    std::vector<std::u16string> records;     ///< every line for the reader, in order
+    std::vector<std::uint32_t> recordLines;  ///< the line of each of `records`, counted from 1
+    std::vector<std::u16string> comments;    ///< the texts of the "h#" lines, without the key
+    bool nothingToDo = false;                ///< the reply holds "hq"
+    std::vector<std::u16string> areas;       ///< "hn" lines, as written
 };
 /// Sorts a reply's lines (as a text file's lines, without line ends) for drawing.
 ReplyLines SplitReply(std::span<const std::u16string> lines);
