@@ -16,18 +16,15 @@ bool WritePage(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
                 u" (write an .svg picture instead)";
         return false;
     }
-    const std::optional<JwwView::EntitySources> handOverSources = SourcesOf(handOver);
-    std::optional<JwwView::EntitySources> replySources;
-    if (options.reply) replySources = SourcesOf(*options.reply);
     JwwView::PageSources sources;
-    if (handOverSources) sources.handOver = &*handOverSources;
-    if (replySources) sources.reply = &*replySources;
-    const JwwView::SvgDocument page = JwwView::DrawPage(handOver, options, sources);
+    sources.handOver = SourcesOf(handOver);
+    if (options.reply) sources.reply = SourcesOf(*options.reply);
+    const JwwView::PageDocument page = JwwView::DrawPage(handOver, options, sources);
     if (page.empty()) {
         error = u"out of memory while drawing";
         return false;
     }
-    if (!platform::ReplaceFileContents(path, page.bytes())) {
+    if (!platform::ReplaceFileContents(path, page.parts())) {
         error = u"cannot be written";
         return false;
     }

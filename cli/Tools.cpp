@@ -116,7 +116,7 @@ std::optional<Reply> ReadReply(const std::u16string& path, const JwwGaibu::TJGda
     r.data = std::make_unique<JwwGaibu::TJGdata>();
     if (saved)  // each entity with the line of the reply that it came from, for a page
         NoteReplySource(*r.data, path, r.parts, r.lines, records.size() - r.parts.records.size(),
-                        JwwGaibu::OpenTempFileNumbered(*r.data, file));
+                        JwwGaibu::OpenTempFileNumbered(*r.data, file).lines);
     platform::RemoveFolder(*folder);
     if (!saved) {
         error = u"no room for reading it in a scratch folder";

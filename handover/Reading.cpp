@@ -15,6 +15,7 @@
 // file are split on threads of their own (SplittingThreads) while the calling thread applies
 // those already split. A small file, or any file when no thread can be had, is read piece by
 // piece on the calling thread alone; both give the same state.
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
@@ -65,11 +66,11 @@ class PiecesReading {
   public:
     // With `lines`, each entity appended is noted there with the line of its record.
     PiecesReading(TJGdata& g, const platform::TextPieces& file, const reading::Faults& faults,
-                  std::vector<std::uint32_t>* lines)
+                  EntityLines* lines)
         : file_(file), held_(g), applier_(g, &sizing_, faults.applyFailsAt), own_(file, 0) {
         sizing_.total = file.fileSize();
         if (lines) {
-            applier_.numberLines(lines);
+            applier_.numberLines(&lines->lines, &lines->texts);
             ownBatch_.numbered = leftover_.numbered = true;
         }
         startThreads(faults, lines != nullptr);
@@ -187,7 +188,7 @@ std::tuple<T...> copyOf(const std::tuple<T&...>& fields) {
 }
 
 // The lines that OpenTempFileNumbered asks the reading on this thread to note.
-thread_local std::vector<std::uint32_t>* tEntityLines = nullptr;
+thread_local EntityLines* tEntityLines = nullptr;
 
 TReadStatus readFile(TJGdata& g, const std::u16string& fn) {
     platform::TextPieces file;
@@ -232,22 +233,32 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     return false;
 }
 
-std::vector<std::uint32_t> OpenTempFileNumbered(TJGdata& g, const std::u16string& fn) {
-    std::vector<std::uint32_t> lines;
-    const std::size_t before = static_cast<std::size_t>(std::max(g.EntN, 0));
+EntityLines OpenTempFileNumbered(TJGdata& g, const std::u16string& fn) {
+    EntityLines lines;
+    bool read = false;
     try {
-        lines.assign(before, 0);
-    } catch (const std::bad_alloc&) {
+        const std::size_t before = static_cast<std::size_t>(std::max(g.EntN, 0));
+        lines.lines.assign(before, 0);
+        lines.texts.assign(before, '\n');
+        tEntityLines = &lines;
         g.OpenTempFile(fn);
+        read = true;
+        tEntityLines = nullptr;
+        const TReadStatus status = g.ReadStatus();
+        if (status != TReadStatus::Read && status != TReadStatus::OutOfMemory) return {};
+        // Memory that ran out between an entity and its line or text leaves them unknown.
+        const std::size_t n = static_cast<std::size_t>(std::max(g.EntN, 0));
+        if (status == TReadStatus::OutOfMemory) {
+            const auto texts =
+                static_cast<std::size_t>(std::count(lines.texts.begin(), lines.texts.end(), '\n'));
+            if (texts < n) lines.texts.append(n - texts, '\n');
+        }
+        lines.lines.resize(n, 0);
+    } catch (const std::bad_alloc&) {
+        tEntityLines = nullptr;
+        if (!read) g.OpenTempFile(fn);  // no room for the lines: the reading without them
         return {};
     }
-    tEntityLines = &lines;
-    g.OpenTempFile(fn);
-    tEntityLines = nullptr;
-    const TReadStatus status = g.ReadStatus();
-    if (status != TReadStatus::Read && status != TReadStatus::OutOfMemory) return {};
-    // Memory that ran out between an entity and its line leaves the line unknown.
-    lines.resize(static_cast<std::size_t>(std::max(g.EntN, 0)), 0);
     return lines;
 }
 

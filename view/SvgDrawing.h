@@ -83,8 +83,10 @@ struct EntitySources {
     /// made it; 0 where it is not known. Shorter than EntNo: the rest are not known.
     std::vector<std::uint32_t> lines;
     /// The text of each line that `lines` names, in the order of `lines`, each followed by a
-    /// line feed (U+000A), which no line holds; an empty text where the line is not known.
-    std::u16string texts;
+    /// line feed, which no line holds; an empty text where the line is not known. UTF-8, in
+    /// which the page shows a byte that begins no character, and an unpaired surrogate, as
+    /// U+FFFD.
+    std::string texts;
 };
 
 /// What DrawPage puts beside the drawing: where the hand-over state's and the reply's entities
@@ -98,6 +100,30 @@ struct PageSources {
 /// would take a browser too long to open. DrawPage draws no page of more.
 inline constexpr std::size_t kMostPageEntities = 1'000'000;
 
+/// The bytes of a page (UTF-8) as parts that follow one another, so that the picture and the
+/// table are not copied into one buffer: write them with
+/// platform::ReplaceFileContents(path, page.parts()).
+class PageDocument {
+  public:
+    /// What the parts point into.
+    struct Held;
+    /// An empty page.
+    PageDocument() = default;
+    /// The parts of `held`, in order.
+    PageDocument(std::shared_ptr<const Held> held, std::vector<std::string_view> parts)
+        : held_(std::move(held)), parts_(std::move(parts)) {}
+    /// The parts, valid while the page lives.
+    std::span<const std::string_view> parts() const { return parts_; }
+    /// The parts joined.
+    std::string bytes() const;
+    /// True for no bytes: DrawPage drew no page.
+    bool empty() const { return parts_.empty(); }
+
+  private:
+    std::shared_ptr<const Held> held_;
+    std::vector<std::string_view> parts_;
+};
+
 /// The interactive page of `handOver`: one self-contained HTML file (UTF-8) holding the picture
 /// that DrawSvg draws, the table of its entities and a script that lets the reader zoom and pan,
 /// switch layers, the hand-over state, the reply and the indicated points on and off, point at
@@ -105,9 +131,9 @@ inline constexpr std::size_t kMostPageEntities = 1'000'000;
 /// layer, colour, line type, width, a text's string) and go to the entity of a line. A
 /// Content-Security-Policy in the page forbids it to fetch anything; every text from the files is
 /// escaped for where it goes, and the script shows texts as text only. Empty when memory ran
-/// out, or with more than kMostPageEntities entities. Its bytes are held as a picture's are.
-SvgDocument DrawPage(const JwwGaibu::TJGdata& handOver, const DrawingOptions& options,
-                     const PageSources& sources);
+/// out, or with more than kMostPageEntities entities.
+PageDocument DrawPage(const JwwGaibu::TJGdata& handOver, const DrawingOptions& options,
+                      const PageSources& sources);
 
 /// The number of entities a page of `handOver` and options.reply would hold (the entries of
 /// both entity orders), to compare with kMostPageEntities.

@@ -41,17 +41,18 @@ void Applier::apply(const Batch& b) {
         applyOne(r, values, strings);
 }
 
-// The same records, each entity that one appends noted with the record's line.
+// The same records, each entity that one appends noted with the record's line and its text.
 void Applier::applyNumbered(const Batch& b) {
     const double* const values = b.values.data();
     const char16_t* const strings = b.strings.data();
-    const std::uint32_t* line = b.lines.data();
-    for (const Record& r : b.records) {
+    for (std::size_t i = 0; i < b.records.size(); ++i) {
         const std::int32_t before = g_.EntN;
-        applyOne(r, values, strings);
-        if (g_.EntN != before)
-            lines_->push_back(static_cast<std::uint32_t>(linesBefore_ + *line + 1));
-        ++line;
+        applyOne(b.records.data()[i], values, strings);
+        if (g_.EntN == before) continue;
+        lines_->push_back(static_cast<std::uint32_t>(linesBefore_ + b.lines.data()[i] + 1));
+        const std::size_t from = i > 0 ? b.lineTextEnds.data()[i - 1] : 0;
+        texts_->append(b.lineText.data() + from, b.lineTextEnds.data()[i] - from);
+        *texts_ += '\n';
     }
     linesBefore_ += b.lineCount;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -29,8 +30,12 @@ class Applier {
     // Applies the batch's records in order; throws std::bad_alloc when memory runs out.
     void apply(const Batch& b);
     // From now on notes, for each entity appended, the line of its record (counted from 1 over
-    // the numbered batches applied) at the end of `lines`; a batch must then be numbered.
-    void numberLines(std::vector<std::uint32_t>* lines) { lines_ = lines; }
+    // the numbered batches applied) at the end of `lines`, and that line's bytes followed by a
+    // line feed at the end of `texts`; a batch must then be numbered.
+    void numberLines(std::vector<std::uint32_t>* lines, std::string* texts) {
+        lines_ = lines;
+        texts_ = texts;
+    }
     detail::GrowthHints* hints() const { return hints_; }
 
     // Every field that a reading may change, but the entity lists: what a failed reading puts
@@ -70,6 +75,7 @@ class Applier {
     std::size_t applied_ = 0;
     const std::size_t failsAt_;
     std::vector<std::uint32_t>* lines_ = nullptr;
+    std::string* texts_ = nullptr;
     std::uint64_t linesBefore_ = 0;  // in the numbered batches applied
 };
 

@@ -189,6 +189,10 @@ void splitLines(Batch& b, char* text, std::size_t size, std::size_t from) {
         // An empty line, as between the CR and the LF of a line end, is none.
         if (split.length > 0) {
             if (!b.hasRoom(split.count, split.length)) break;  // the text is still as it was
+            if constexpr (Numbered) {
+                if (b.fixed && b.lineText.size() + split.length > b.lineText.capacity()) break;
+                std::memcpy(b.lineText.extend(split.length), s, split.length);
+            }
             JoinAroundQuote(s, split);
             [[maybe_unused]] const std::size_t values = b.values.size(), units = b.strings.size();
             [[maybe_unused]] const std::size_t records = b.records.size();
@@ -196,8 +200,14 @@ void splitLines(Batch& b, char* text, std::size_t size, std::size_t from) {
             // The room contract, which hasRoom relies on.
             assert(b.values.size() - values <= static_cast<std::size_t>(split.count) + 1);
             assert(b.strings.size() - units <= split.length);
-            if constexpr (Numbered)
-                if (b.records.size() > records) *b.lines.extend(1) = line;
+            if constexpr (Numbered) {
+                if (b.records.size() > records) {
+                    *b.lines.extend(1) = line;
+                    *b.lineTextEnds.extend(1) = b.lineText.size();
+                } else {
+                    b.lineText.drop(split.length);
+                }
+            }
         }
         at += split.length + 1;  // past the line end
         // The LF of a CR LF ends an empty line, which makes no record: it is stepped over here.

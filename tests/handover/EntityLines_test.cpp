@@ -1,5 +1,6 @@
-// The line of each entity's record, as a reading that numbers lines gives it: the same as the
-// line at which feeding the file's lines one by one to the reader appends the entity.
+// The line of each entity's record, as a reading that numbers lines gives it, and the line's
+// text: the same as the line at which feeding the file's lines one by one to the reader appends
+// the entity, and that line as the file decodes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -24,7 +25,7 @@ std::string Utf16Le(std::string_view ascii) {
     return out;
 }
 
-class EntityLines : public testing::Test {
+class NumberedReading : public testing::Test {
   protected:
     void TearDown() override {
         TJGdataTestAccess::setReadingFaults(nullptr);
@@ -34,23 +35,26 @@ class EntityLines : public testing::Test {
         WriteBytes(dir.path() / "JWC_TEMP.TXT", bytes);
         return dir.file(u"JWC_TEMP.TXT");
     }
-    // The lines at which the file's lines, fed one by one to the reader, append an entity.
-    static std::vector<std::uint32_t> LineByLine(const std::u16string& path) {
+    // The lines at which the file's lines, fed one by one to the reader, append an entity, and
+    // their texts in UTF-8.
+    static EntityLines LineByLine(const std::u16string& path) {
         TJGdata g;
-        std::vector<std::uint32_t> lines;
+        EntityLines lines;
         std::uint32_t n = 0;
         platform::ReadTextLines(path, [&](std::u16string_view line) {
             ++n;
             const std::int32_t before = g.EntN;
             TJGdataTestAccess::parse(g, line);
-            if (g.EntN != before) lines.push_back(n);
+            if (g.EntN == before) return;
+            lines.lines.push_back(n);
+            lines.texts += testing_support::U8(line) + "\n";
         });
         return lines;
     }
     TempDir dir;
 };
 
-TEST_F(EntityLines, EachEntityHasTheLineOfItsRecord) {
+TEST_F(NumberedReading, EachEntityHasTheLineOfItsRecord) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -76,32 +80,35 @@ TEST_F(EntityLines, EachEntityHasTheLineOfItsRecord) {
         SCOPED_TRACE(c.name);
         const std::u16string path = Write(c.bytes);
         TJGdata g;
-        EXPECT_EQ(OpenTempFileNumbered(g, path), c.lines);
-        EXPECT_EQ(LineByLine(path), c.lines);  // the table itself is right
+        const EntityLines got = OpenTempFileNumbered(g, path), want = LineByLine(path);
+        EXPECT_EQ(want.lines, c.lines);  // the table itself is right
+        EXPECT_EQ(got.lines, c.lines);
+        EXPECT_EQ(got.texts, want.texts);
         EXPECT_EQ(static_cast<std::size_t>(g.EntN), c.lines.size());
     }
 }
 
 // Entities held before the reading have no line; a reading that takes back what it read gives
 // none.
-TEST_F(EntityLines, EarlierEntitiesHaveNoLineAndFailedReadingsNone) {
+TEST_F(NumberedReading, EarlierEntitiesHaveNoLineAndFailedReadingsNone) {
     TJGdata g;
     g.OpenTempFile(Write("0 0 1 1\r\n0 0 2 2\r\n"));
-    EXPECT_EQ(OpenTempFileNumbered(g, Write("lc3\r\nci 0 0 1\r\n")),
-              (std::vector<std::uint32_t>{0, 0, 2}));
+    const EntityLines more = OpenTempFileNumbered(g, Write("lc3\r\nci 0 0 1\r\n"));
+    EXPECT_EQ(more.lines, (std::vector<std::uint32_t>{0, 0, 2}));
+    EXPECT_EQ(more.texts, "\n\nci 0 0 1\n");
     TJGdata bad;
-    EXPECT_TRUE(OpenTempFileNumbered(bad, Write("\xEF\xBB\xBF"
-                                                "0 0 1 1\r\n\xFF\r\n"))
-                    .empty());
+    const EntityLines none = OpenTempFileNumbered(bad, Write("\xEF\xBB\xBF"
+                                                             "0 0 1 1\r\n\xFF\r\n"));
+    EXPECT_TRUE(none.lines.empty() && none.texts.empty());
     EXPECT_EQ(bad.ReadStatus(), TReadStatus::Undecodable);
     TJGdata missing;
-    EXPECT_TRUE(OpenTempFileNumbered(missing, dir.file(u"none.txt")).empty());
+    EXPECT_TRUE(OpenTempFileNumbered(missing, dir.file(u"none.txt")).lines.empty());
 }
 
 // Megabytes of arbitrary lines, read with threads, without, and with buffers too small for the
 // pieces (whose rest the reading thread splits): the lines are those of the reading line by line,
 // and the reading is the one that numbers no lines.
-TEST_F(EntityLines, LargeFilesNumberAlikeWithAndWithoutThreads) {
+TEST_F(NumberedReading, LargeFilesNumberAlikeWithAndWithoutThreads) {
     const std::string pieces[] = {"0 0 1 1\r\n",
                                   "ci 1 2 3\n",
                                   "\r",
@@ -124,8 +131,8 @@ TEST_F(EntityLines, LargeFilesNumberAlikeWithAndWithoutThreads) {
         content += pieces[rng() % std::size(pieces)];
     }
     const std::u16string path = Write(content);
-    const std::vector<std::uint32_t> want = LineByLine(path);
-    ASSERT_GT(want.size(), 50'000u);
+    const EntityLines want = LineByLine(path);
+    ASSERT_GT(want.lines.size(), 50'000u);
     TJGdata plain;
     plain.OpenTempFile(path);
     for (const std::size_t bytes : {std::size_t{0}, std::size_t{1000}, std::size_t{70'000}}) {
@@ -136,7 +143,9 @@ TEST_F(EntityLines, LargeFilesNumberAlikeWithAndWithoutThreads) {
             faults.pieceBytes = bytes;
             TJGdataTestAccess::setReadingFaults(&faults);
             TJGdata g;
-            ASSERT_TRUE(OpenTempFileNumbered(g, path) == want);
+            const EntityLines got = OpenTempFileNumbered(g, path);
+            ASSERT_TRUE(got.lines == want.lines);
+            ASSERT_TRUE(got.texts == want.texts);
             ASSERT_EQ(g.EntN, plain.EntN);
             ASSERT_TRUE(g.EntityOrder().size() == plain.EntityOrder().size());
         }

@@ -35,19 +35,21 @@
     const n = s.kind.length;
     const st = {
       index: index, name: s.name, prefix: s.prefix, file: s.file, n: n, kind: s.kind,
-      code: s.code, combos: s.combos, strings: s.strings, rawText: s.text, texts: null,
+      code: s.code, combos: s.combos, strings: s.strings, rgb: s.rgb, rawText: s.text, texts: null,
       group: document.getElementById(s.name), at: s.at,
       line: new Uint32Array(n), attr: new Uint32Array(n), first: new Int32Array(n),
-      path: new Int32Array(n), stringOf: new Int32Array(n), elements: [], byLine: null
+      path: new Int32Array(n), stringOf: new Int32Array(n), rgbOf: new Int32Array(n),
+      elements: [], byLine: null
     };
     let line = 0;
     for (let k = 0; k < n; ++k) { line += s.line[k]; st.line[k] = line; }
     for (let i = 0, k = 0; i + 1 < s.attr.length; i += 2)
       for (let r = 0; r < s.attr[i + 1]; ++r) st.attr[k++] = s.attr[i];
-    let strings = 0;
+    let strings = 0, solids = 0;
     for (let k = 0; k < n; ++k) {
       const kind = s.kind.charCodeAt(k) - 64;
       st.stringOf[k] = kind === 4 || kind === 7 ? strings++ : -1;
+      st.rgbOf[k] = kind >= 9 ? solids++ : -1;
     }
     // The elements of the layers in order: the children of their style groups.
     if (st.group) {
@@ -86,7 +88,8 @@
     if (!st.texts) st.texts = st.rawText.split('\n');
     return st.texts[k] || '';
   }
-  function combo(st, k) { return st.combos[st.attr[k]] || [0, 0, 0, 0, 0, -1]; }
+  function combo(st, k) { return st.combos[st.attr[k]] || [0, 0, 0, 0, 0]; }
+  function rgbOf(st, k) { return st.rgbOf[k] >= 0 ? st.rgb[st.rgbOf[k]] : -1; }
 
   // The segments of a polyline's path, in order: [x1, y1, x2, y2] in drawing units.
   function pathSegments(e) {
@@ -443,7 +446,7 @@
     row(table, 'layer group', hex(c[0]) + name(data.groups[c[0]]));
     row(table, 'layer', hex(c[0]) + '-' + hex(c[1]) + name(data.layers[(c[0] & 15) * 16 + (c[1] & 15)]));
     row(table, kind === 4 ? 'text colour' : kind === 5 || kind === 6 ? 'point colour' : 'colour',
-      colourCell(c[2], c[5]));
+      colourCell(c[2], rgbOf(st, k)));
     if (kind !== 4 && kind !== 5) {
       const t = c[3];
       const base = t >= 11 && t <= 19 ? t - 10 : t;
