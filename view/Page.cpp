@@ -434,7 +434,9 @@ PageDocument Page(const TJGdata& handOver, const DrawingOptions& options,
     // scale with the zoom (the id outranks the picture's own style sheet).
     head.put("</style>\n<style>\n");
     log.used.putRules(head, Scale{1}, "#view ");
-    head.put("</style>\n</head>\n<body>\n<div id=\"view\">\n");
+    // Without the script the drawing is shown as it is.
+    head.put("</style>\n<noscript><style>#view > svg { display: block; }</style></noscript>\n"
+             "</head>\n<body>\n<div id=\"view\">\n");
     parts.add(head);
     parts.add(picture);
     SvgBuffer& json = parts.buffer();

@@ -206,29 +206,53 @@
   for (const g of document.querySelectorAll('#indicated-points > g'))
     fixed.push([g, g.getAttribute('transform') || '']);
 
-  let scheduled = false, lastScale = 1;
+  // While the view moves, the pictures are moved as images (a CSS transform of the viewBox last
+  // drawn); the drawing is drawn anew at the new viewBox once it has rested for a moment.
+  let scheduled = false, lastScale = 1, drawn = null, settle = 0;
   function update() {
     if (scheduled) return;
     scheduled = true;
     requestAnimationFrame(function () {
       scheduled = false;
-      svg.setAttribute('viewBox', box.x + ' ' + box.y + ' ' + box.w + ' ' + box.h);
-      const k = (box.w / size().w) / data.u;
-      if (Math.abs(k / lastScale - 1) > 1e-9) {
-        lastScale = k;
-        for (const f of fixed) f[0].setAttribute('transform', f[1] + ' scale(' + k + ')');
-        for (const d of dots) d[0].setAttribute('r', d[1] * k);
-      }
-      drawOverlay();
+      if (!drawn) { commit(); return; }
+      const s = size();
+      const scale = drawn.w / box.w;
+      const tx = (drawn.x - box.x) * s.w / box.w, ty = (drawn.y - box.y) * s.h / box.h;
+      const t = 'translate(' + tx + 'px,' + ty + 'px) scale(' + scale + ')';
+      svg.style.transform = t;
+      top.style.transform = t;
+      clearTimeout(settle);
+      settle = setTimeout(commit, 180);
     });
+  }
+  function commit() {
+    drawn = {x: box.x, y: box.y, w: box.w, h: box.h};
+    const vb = box.x + ' ' + box.y + ' ' + box.w + ' ' + box.h;
+    svg.setAttribute('viewBox', vb);
+    top.setAttribute('viewBox', vb);
+    svg.style.transform = '';
+    top.style.transform = '';
+    const k = (box.w / size().w) / data.u;
+    if (Math.abs(k / lastScale - 1) > 1e-9) {
+      lastScale = k;
+      for (const f of fixed) f[0].setAttribute('transform', f[1] + ' scale(' + k + ')');
+      for (const d of dots) d[0].setAttribute('r', d[1] * k);
+    }
+    drawOverlay();
   }
 
   // ---- Highlights: copies of the entity's elements over everything --------------------------
 
+  // On a picture of its own over the drawing, so that a highlight repaints only itself.
+  const top = document.createElementNS(NS, 'svg');
+  top.setAttribute('id', 'jww-top');
+  top.setAttribute('preserveAspectRatio', 'none');
   const overlay = document.createElementNS(NS, 'g');
   overlay.setAttribute('id', 'jww-overlay');
   overlay.setAttribute('transform', 'scale(1,-1)');
-  svg.appendChild(overlay);
+  top.appendChild(overlay);
+  view.appendChild(top);
+  view.appendChild(el('div', {id: 'jww-glass'}));
   let hovered = null, pinned = null;  // {st, k}
 
   function addCopies(target, cls) {
@@ -266,26 +290,168 @@
 
   // ---- What is under the pointer -------------------------------------------------------------
 
-  const PROBES = [[0, 0]];
-  for (const r of [2, 4, 6])
-    for (let a = 0; a < 8; ++a)
-      PROBES.push([r * Math.cos(a * Math.PI / 4), r * Math.sin(a * Math.PI / 4)]);
+  // The browser's own hit-testing walks every element of a drawing that misses, so the page
+  // keeps a grid of the elements' extents in drawing units, built bit by bit once the drawing is
+  // shown, and measures the distance to the few elements near the pointer.
+  const TOLERANCE = 5;  // pixels
+  const REACH = 40;     // pixels: the most that a mark or a text of screen size reaches
+  const CELLS = 256;
+  const all = [];       // [state, element number, fixed size]
+  for (const st of states) for (let i = 0; i < st.elements.length; ++i) all.push([st, i]);
+  const fixedSet = new Set(fixed.map(function (f) { return f[0]; }).concat(dots.map(function (d) { return d[0]; })));
+  const X0 = home.x, Y0 = -(home.y + home.h), CW = home.w / CELLS, CH = home.h / CELLS;
+  const grids = [new Map(), new Map()];  // of the elements that scale, and of those that do not
+  const extents = new Float64Array(all.length * 4);
+  const large = [];
+  let indexed = 0;
+
+  function cellOf(x, y) {
+    return [Math.max(0, Math.min(CELLS - 1, Math.floor((x - X0) / CW))),
+      Math.max(0, Math.min(CELLS - 1, Math.floor((y - Y0) / CH)))];
+  }
+  function segmentsOf(e) {
+    if (!e.__jwwSegments) e.__jwwSegments = pathSegments(e);
+    return e.__jwwSegments;
+  }
+  // The extent of element j in drawing units (y upwards); a mark's is its place.
+  function extent(j) {
+    const e = all[j][0].elements[all[j][1]];
+    const fixedSize = fixedSet.has(e);
+    let b;
+    if (fixedSize) {
+      const m = e.transform && e.transform.baseVal.consolidate();
+      const x = e.tagName === 'circle' && !m ? e.cx.baseVal.value : m ? m.matrix.e : 0;
+      const y = e.tagName === 'circle' && !m ? e.cy.baseVal.value : m ? m.matrix.f : 0;
+      b = {x: x, y: y, width: 0, height: 0};
+    } else {
+      try { b = e.getBBox(); } catch (err) { b = {x: 0, y: 0, width: 0, height: 0}; }
+      const m = e.transform && e.transform.baseVal.consolidate();
+      if (m) {
+        let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+        for (const c of [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height], [b.x + b.width, b.y + b.height]]) {
+          const q = new DOMPoint(c[0], c[1]).matrixTransform(m.matrix);
+          x0 = Math.min(x0, q.x); y0 = Math.min(y0, q.y); x1 = Math.max(x1, q.x); y1 = Math.max(y1, q.y);
+        }
+        b = {x: x0, y: y0, width: x1 - x0, height: y1 - y0};
+      }
+    }
+    extents.set([b.x, b.y, b.x + b.width, b.y + b.height], j * 4);
+    return fixedSize;
+  }
+  function indexSome(deadline) {
+    while (indexed < all.length && performance.now() < deadline) {
+      const j = indexed++;
+      const grid = grids[extent(j) ? 1 : 0];
+      const put = function (cx, cy) {
+        const key = cx * CELLS + cy;
+        let list = grid.get(key);
+        if (!list) grid.set(key, list = []);
+        if (list[list.length - 1] !== j) list.push(j);
+      };
+      const e = all[j][0].elements[all[j][1]];
+      const segments = e.tagName === 'line' ? [[e.x1.baseVal.value, e.y1.baseVal.value, e.x2.baseVal.value, e.y2.baseVal.value]]
+        : e.tagName === 'path' && !/[AaZz]/.test(e.getAttribute('d') || '') ? segmentsOf(e) : null;
+      if (segments) {  // the cells along its segments
+        for (const sg of segments) {
+          const steps = Math.ceil(2 * Math.max(Math.abs(sg[2] - sg[0]) / CW, Math.abs(sg[3] - sg[1]) / CH)) + 1;
+          for (let t = 0; t <= steps; ++t) {
+            const c = cellOf(sg[0] + (sg[2] - sg[0]) * t / steps, sg[1] + (sg[3] - sg[1]) * t / steps);
+            put(c[0], c[1]);
+          }
+        }
+        continue;
+      }
+      const a = cellOf(extents[j * 4], extents[j * 4 + 1]), b = cellOf(extents[j * 4 + 2], extents[j * 4 + 3]);
+      if ((b[0] - a[0] + 1) * (b[1] - a[1] + 1) > 1024) {  // a large one: looked at every time
+        large.push(j);
+        continue;
+      }
+      for (let cx = a[0]; cx <= b[0]; ++cx)
+        for (let cy = a[1]; cy <= b[1]; ++cy) put(cx, cy);
+    }
+    if (indexed < all.length) setTimeout(function () { indexSome(performance.now() + 12); }, 0);
+    else document.documentElement.setAttribute('data-jww-indexed', '1');
+  }
+
+  function distanceToSegment(s, x, y) { return Math.sqrt(segmentDistance(s, x, y)); }
+  // The distance in pixels from client point (cx, cy), drawing point (x, y), to element j.
+  function distance(j, x, y, cx, cy, upp) {
+    const e = all[j][0].elements[all[j][1]];
+    const tag = e.tagName;
+    if (fixedSet.has(e)) {
+      const r = e.getBoundingClientRect();
+      return Math.hypot(Math.max(r.left - cx, 0, cx - r.right), Math.max(r.top - cy, 0, cy - r.bottom));
+    }
+    if (tag === 'line') {
+      return distanceToSegment([e.x1.baseVal.value, e.y1.baseVal.value, e.x2.baseVal.value, e.y2.baseVal.value], x, y) / upp;
+    }
+    if (tag === 'path' && !/[AaZz]/.test(e.getAttribute('d') || '')) {
+      let best = Infinity;
+      for (const s of segmentsOf(e)) best = Math.min(best, distanceToSegment(s, x, y));
+      return best / upp;
+    }
+    if (tag === 'circle' && !e.hasAttribute('transform')) {
+      return Math.abs(Math.hypot(x - e.cx.baseVal.value, y - e.cy.baseVal.value) - e.r.baseVal.value) / upp;
+    }
+    if (tag === 'polygon') {
+      const pts = Array.from(e.points, function (q) { return [q.x, q.y]; });
+      let inside = false, best = Infinity;
+      for (let a = 0, b = pts.length - 1; a < pts.length; b = a++) {
+        const pa = pts[a], pb = pts[b];
+        if ((pa[1] > y) !== (pb[1] > y) && x < (pb[0] - pa[0]) * (y - pa[1]) / (pb[1] - pa[1]) + pa[0]) inside = !inside;
+        best = Math.min(best, distanceToSegment([pa[0], pa[1], pb[0], pb[1]], x, y));
+      }
+      return inside ? 0 : best / upp;
+    }
+    // Arcs, ellipses, circular solids and texts: their extent.
+    const o = j * 4;
+    return Math.hypot(Math.max(extents[o] - x, 0, x - extents[o + 2]), Math.max(extents[o + 1] - y, 0, y - extents[o + 3])) / upp;
+  }
 
   function hit(cx, cy) {
-    for (const p of PROBES) {
-      let e = document.elementFromPoint(cx + p[0], cy + p[1]);
+    const d = toDrawing(cx, cy);
+    const x = d.x, y = -d.y;
+    if (indexed < all.length) {  // the grid is not ready yet: the browser's hit-testing
+      let e = document.elementFromPoint(cx, cy);
       while (e && e !== svg) {
         const found = elementIndex.get(e);
         if (found) {
-          const d = toDrawing(cx, cy);
-          const at = entityAt(found[0], found[1], d.x, -d.y);
-          if (at.k >= 0) return {st: found[0], k: at.k, segment: at.segment};
-          break;
+          const at = entityAt(found[0], found[1], x, y);
+          return at.k >= 0 ? {st: found[0], k: at.k, segment: at.segment} : null;
         }
         e = e.parentNode;
       }
+      return null;
     }
-    return null;
+    const upp = box.w / size().w;
+    let best = -1, bestD = TOLERANCE;
+    const seen = new Set();
+    function consider(j, g, reach) {
+      if (seen.has(j)) return;
+      seen.add(j);
+      const o = j * 4;
+      if (!g && (x < extents[o] - reach || x > extents[o + 2] + reach ||
+          y < extents[o + 1] - reach || y > extents[o + 3] + reach)) return;
+      const e = all[j][0].elements[all[j][1]];
+      if (e.closest('.jww-off')) return;
+      const dist = distance(j, x, y, cx, cy, upp);
+      if (dist < bestD || (dist === bestD && j > best)) { bestD = dist; best = j; }
+    }
+    for (const j of large) consider(j, 0, TOLERANCE * upp);
+    for (let g = 0; g < 2; ++g) {
+      const reach = (g ? REACH + TOLERANCE : TOLERANCE) * upp;
+      const a = cellOf(x - reach, y - reach), b = cellOf(x + reach, y + reach);
+      for (let gx = a[0]; gx <= b[0]; ++gx) {
+        for (let gy = a[1]; gy <= b[1]; ++gy) {
+          const list = grids[g].get(gx * CELLS + gy);
+          if (!list) continue;
+          for (const j of list) consider(j, g, reach);
+        }
+      }
+    }
+    if (best < 0) return null;
+    const at = entityAt(all[best][0], all[best][1], x, y);
+    return at.k >= 0 ? {st: all[best][0], k: at.k, segment: at.segment} : null;
   }
 
   // ---- The panel -----------------------------------------------------------------------------
@@ -645,5 +811,10 @@
   });
 
   fit();
-  document.documentElement.setAttribute('data-jww-ready', '1');
+  commit();
+  view.classList.add('jww-ready');  // the drawing is drawn once, whole, from here on
+  requestAnimationFrame(function () {
+    document.documentElement.setAttribute('data-jww-ready', '1');
+    setTimeout(function () { indexSome(performance.now() + 12); }, 0);
+  });
 })();
