@@ -250,6 +250,10 @@
   const overlay = document.createElementNS(NS, 'g');
   overlay.setAttribute('id', 'jww-overlay');
   overlay.setAttribute('transform', 'scale(1,-1)');
+  // The copies of texts need the font that their state gives them.
+  const fontFrom = document.getElementById('hand-over');
+  for (const name of ['font-family', 'font-size'])
+    if (fontFrom && fontFrom.hasAttribute(name)) overlay.setAttribute(name, fontFrom.getAttribute(name));
   top.appendChild(overlay);
   view.appendChild(top);
   view.appendChild(el('div', {id: 'jww-glass'}));
