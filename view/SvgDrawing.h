@@ -98,7 +98,7 @@ struct PageSources {
 
 /// The most entities (hand-over state and reply together) that a page holds: a larger drawing
 /// would take a browser too long to open. DrawPage draws no page of more.
-inline constexpr std::size_t kMostPageEntities = 1'000'000;
+inline constexpr std::size_t kMostPageEntities = 500'000;
 
 /// The bytes of a page (UTF-8) as parts that follow one another, so that the picture and the
 /// table are not copied into one buffer: write them with
