@@ -2,7 +2,10 @@
 """Every picture jwc-view draws is well-formed XML, an SVG 1.1 document with a viewBox, and so is
 every interactive page (OUT.html), which holds that picture, its table as JSON and its one script.
 
-    wellformed.py JWC-VIEW SOURCE_DIR WORK_DIR
+    wellformed.py [--few] [--runner PROGRAM ...] [--drive D:] JWC-VIEW SOURCE_DIR WORK_DIR
+
+With --few only the examples and the made inputs are drawn; --runner puts a program before
+JWC-VIEW and --drive a drive before the paths it gets (Wine and Z:, for the Windows build).
 
 Draws every fixture hand-over file of the tests and the examples, each with its expected replies,
 every fuzz regression input (as a hand-over file and as a reply), and hand-over files made here
@@ -103,7 +106,17 @@ def check_page(path, svg_path):
 
 
 def main():
-    view, source, work = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    args = sys.argv[1:]
+    few = "--few" in args
+    args = [a for a in args if a != "--few"]
+    runner, drive = [], ""
+    while args and args[0] in ("--runner", "--drive"):
+        if args[0] == "--runner":
+            runner.append(args[1])
+        else:
+            drive = args[1]
+        args = args[2:]
+    view, source, work = args[0], pathlib.Path(args[1]), pathlib.Path(args[2])
     work.mkdir(parents=True, exist_ok=True)
     runs = []
     for handover, replies in fixtures(source):
@@ -111,6 +124,9 @@ def main():
         runs.extend([handover, reply] for reply in replies)
     regressions = sorted(p for p in (source / "fuzz" / "regressions").iterdir()
                          if p.is_file() and p.name != "README")
+    if few:
+        runs = [[source / "examples" / "JWC_TEMP.TXT"]]
+        regressions = []
     example = source / "examples" / "JWC_TEMP.TXT"
     for r in regressions:
         runs.extend([[r], [example, r]])
@@ -122,13 +138,16 @@ def main():
     for i, files in enumerate(runs):
         picture = work / f"picture-{i}.svg"
         picture.unlink(missing_ok=True)
-        done = subprocess.run([view, *map(str, files), "-o", str(picture)], capture_output=True)
+        named = [drive + str(f) for f in files]
+        done = subprocess.run([*runner, view, *named, "-o", drive + str(picture)],
+                              capture_output=True)
         name = " with ".join(str(f.relative_to(source) if source in f.parents else f.name)
                              for f in files)
         if done.returncode == 0:
             page = work / f"page-{i}.html"
             page.unlink(missing_ok=True)
-            written = subprocess.run([view, *map(str, files), "-o", str(page)], capture_output=True)
+            written = subprocess.run([*runner, view, *named, "-o", drive + str(page)],
+                                     capture_output=True)
             try:
                 check_picture(picture)
                 if written.returncode != 0:
@@ -145,7 +164,7 @@ def main():
         print("FAILED", f)
     print(f"{drawn} pictures and their pages well-formed, {refused} inputs refused with one line, "
           f"{len(failures)} failed")
-    return 1 if failures or drawn < 30 else 0
+    return 1 if failures or drawn < (5 if few else 30) else 0
 
 
 if __name__ == "__main__":
