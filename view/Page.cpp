@@ -7,8 +7,9 @@
 // The table lists each state's entities in the order of the picture's elements (layer by layer,
 // in the entity order within a layer), so that the script finds an entity's elements by counting:
 // for each entity its kind, what its picture is (entityCode), the line of its record as a
-// difference from the one before, its attributes as an index into a table of the attribute
-// combinations used (run-length coded), the strings of the texts, and the lines' texts.
+// difference from the one before, its attributes as runs of an index into the combinations used;
+// then the solids' RGB values and the texts' strings, and the lines' texts, each in a list of its
+// own. The page is written as parts: the picture and the lines' texts are not copied again.
 #include <algorithm>
 #include <array>
 #include <charconv>

@@ -80,9 +80,6 @@
   }
 
   const states = data.states.map(makeState);
-  const elementIndex = new Map();  // element -> [state, element number]
-  for (const st of states)
-    st.elements.forEach(function (e, i) { elementIndex.set(e, [st, i]); });
 
   function textOf(st, k) {
     if (!st.texts) st.texts = st.rawText.split('\n');
@@ -415,18 +412,7 @@
   function hit(cx, cy) {
     const d = toDrawing(cx, cy);
     const x = d.x, y = -d.y;
-    if (indexed < all.length) {  // the grid is not ready yet: the browser's hit-testing
-      let e = document.elementFromPoint(cx, cy);
-      while (e && e !== svg) {
-        const found = elementIndex.get(e);
-        if (found) {
-          const at = entityAt(found[0], found[1], x, y);
-          return at.k >= 0 ? {st: found[0], k: at.k, segment: at.segment} : null;
-        }
-        e = e.parentNode;
-      }
-      return null;
-    }
+    if (indexed < all.length) return null;  // the grid is not ready yet
     const upp = box.w / size().w;
     let best = -1, bestD = TOLERANCE;
     const seen = new Set();
