@@ -184,7 +184,7 @@ void StyleClasses::putStyleSheet(SvgBuffer& out, const Scale& s) const {
 void StyleClasses::putRules(SvgBuffer& out, const Scale& s, std::string_view prefix) const {
     for (int c = 0; c < kColourClasses; ++c) {
         if (stroke_ >> c & 1) {
-            out.put(prefix);
+            if (!prefix.empty()) out.put(prefix);
             out.put('.');
             PutClassName(out, Family::Stroke, c);
             out.put("{stroke:");
@@ -192,7 +192,7 @@ void StyleClasses::putRules(SvgBuffer& out, const Scale& s, std::string_view pre
             out.put("}\n");
         }
         if (fill_ >> c & 1) {
-            out.put(prefix);
+            if (!prefix.empty()) out.put(prefix);
             out.put('.');
             PutClassName(out, Family::Fill, c);
             out.put("{fill:");
@@ -202,7 +202,7 @@ void StyleClasses::putRules(SvgBuffer& out, const Scale& s, std::string_view pre
     }
     for (int px = 0; px <= kMostPx; ++px) {
         if (!(widths_ >> px & 1)) continue;
-        out.put(prefix);
+        if (!prefix.empty()) out.put(prefix);
         out.put('.');
         PutClassName(out, Family::Width, px);
         out.put("{stroke-width:");
@@ -214,7 +214,7 @@ void StyleClasses::putRules(SvgBuffer& out, const Scale& s, std::string_view pre
         const std::span<const double> pattern = kDashes[d < 9 ? d : d - 9];
         const double factor = d < 9 ? 1.0 : 2.0;
         if (pattern.empty()) continue;  // solid
-        out.put(prefix);
+        if (!prefix.empty()) out.put(prefix);
         out.put('.');
         PutClassName(out, Family::Dash, d);
         out.put("{stroke-dasharray:");
