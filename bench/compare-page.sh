@@ -9,13 +9,13 @@ cd "$(dirname "$0")/.."
 build=${1:-build/bench-release}
 mb=${2:-10}
 runs=${3:-7}
-if [ ! -x "$build/bench/generate_handover" ] || [ ! -x "$build/cli/jwc-view" ]; then
+data="$build/bench-data"
+file="$data/utf8-$mb.txt"
+if [ ! -x "$build/cli/jwc-view" ] || { [ ! -f "$file" ] && [ ! -x "$build/bench/generate_handover" ]; }; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DJWW_BUILD_BENCH=ON -DJWW_BUILD_TESTS=OFF >/dev/null
     cmake --build "$build" -j 4 --target generate_handover jwc-view >/dev/null
 fi
-data="$build/bench-data"
 mkdir -p "$data"
-file="$data/utf8-$mb.txt"
 [ -f "$file" ] || "$build/bench/generate_handover" "$file" --mb "$mb"
 
 seconds() {  # CORES OUT: the wall time of one run

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // How long headless Chromium takes to open an interactive page, and to answer a hover: the time
-// from the start of the navigation to the page's script having read it, to the drawing first
-// painted and to the pointer's grid built; then, for entities spread over the drawing, the time
+// from the start of the navigation to the page loaded, to its script having read it, to the
+// drawing painted (two frames after that) and to the pointer's grid built; then, for entities spread over the drawing, the time
 // from the pointer's move (the event's time stamp) to the first frame after their highlight.
 //   node bench/page-open.js PAGE.html [HOVERS]
 // playwright-core comes from tests/browser (npm ci there); Chromium as the browser test finds it.
@@ -28,11 +28,11 @@ const {chromium} = require(path.join(__dirname, '..', 'tests', 'browser', 'node_
     return Date.now() - start;
   };
   const ready = await until('html[data-jww-ready]');
-  const painted = await page.evaluate(() => performance.getEntriesByType('paint')
-    .filter((p) => p.name === 'first-contentful-paint').map((p) => Math.round(p.startTime))[0]);
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const painted = Date.now() - start;
   const indexed = await until('html[data-jww-indexed]');
   console.log(`${path.basename(file)}: loaded ${loaded} ms, read by the script ${ready} ms, ` +
-    `first painted ${painted} ms, pointer's grid built ${indexed} ms`);
+    `painted ${painted} ms, pointer's grid built ${indexed} ms`);
   const targets = await page.evaluate((n) => {
     const all = Array.from(document.querySelectorAll('#hand-over line, #hand-over polygon'));
     const step = Math.max(1, Math.floor(all.length / n));

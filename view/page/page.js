@@ -304,6 +304,7 @@
   const grids = [new Map(), new Map()];  // of the elements that scale, and of those that do not
   const extents = new Float64Array(all.length * 4);
   const large = [];
+  const reachPx = new Float64Array(all.length);
   let indexed = 0;
 
   function cellOf(x, y) {
@@ -320,9 +321,18 @@
     const fixedSize = fixedSet.has(e);
     let b;
     if (fixedSize) {
+      // Its place, and how far it reaches from there in pixels, which the zoom does not change.
       const m = e.transform && e.transform.baseVal.consolidate();
       const x = e.tagName === 'circle' && !m ? e.cx.baseVal.value : m ? m.matrix.e : 0;
       const y = e.tagName === 'circle' && !m ? e.cy.baseVal.value : m ? m.matrix.f : 0;
+      let local;
+      try { local = e.getBBox(); } catch (err) { local = {x: 0, y: 0, width: 0, height: 0}; }
+      let far = 0;
+      for (const c of [[local.x, local.y], [local.x + local.width, local.y], [local.x, local.y + local.height], [local.x + local.width, local.y + local.height]]) {
+        const q = m ? new DOMPoint(c[0], c[1]).matrixTransform(m.matrix) : {x: c[0], y: c[1]};
+        far = Math.max(far, Math.hypot(q.x - x, q.y - y));
+      }
+      reachPx[j] = far / (box.w / size().w);
       b = {x: x, y: y, width: 0, height: 0};
     } else {
       try { b = e.getBBox(); } catch (err) { b = {x: 0, y: 0, width: 0, height: 0}; }
@@ -379,10 +389,7 @@
   function distance(j, x, y, cx, cy, upp) {
     const e = all[j][0].elements[all[j][1]];
     const tag = e.tagName;
-    if (fixedSet.has(e)) {
-      const r = e.getBoundingClientRect();
-      return Math.hypot(Math.max(r.left - cx, 0, cx - r.right), Math.max(r.top - cy, 0, cy - r.bottom));
-    }
+    if (fixedSet.has(e)) return Math.max(0, Math.hypot(x - extents[j * 4], y - extents[j * 4 + 1]) / upp - reachPx[j]);
     if (tag === 'line') {
       return distanceToSegment([e.x1.baseVal.value, e.y1.baseVal.value, e.x2.baseVal.value, e.y2.baseVal.value], x, y) / upp;
     }
@@ -700,9 +707,10 @@
       if (!hoverQueued) return;
       const q = hoverQueued;
       hoverQueued = null;
+      // What is under the pointer first, while the page's layout is clean; then the changes.
       const d = toDrawing(q[0], q[1]);
-      pointer.textContent = 'x ' + number(d.x) + '   y ' + number(-d.y);
       const h = drag ? null : hit(q[0], q[1]);
+      pointer.textContent = 'x ' + number(d.x) + '   y ' + number(-d.y);
       const same = h && hovered && h.st === hovered.st && h.k === hovered.k;
       if (!same) {
         hovered = h;
