@@ -3,7 +3,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "PageSources.h"
 #include "ReplyComparison.h"
+#include "handover/EntityLines.h"
 #include "jww/Version.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -38,6 +40,7 @@ void SortReply(std::string_view bytes, std::string& records, JwwView::ReplyLines
     std::vector<std::u16string> batch;
     std::u16string_view line;
     LineEnd end;
+    std::uint32_t linesBefore = 0;  // of the reply, before the batch
     for (bool more = true; more;) {
         batch.clear();
         while (batch.size() < kBatch && (more = lines.next(line, end)))
@@ -47,6 +50,9 @@ void SortReply(std::string_view bytes, std::string& records, JwwView::ReplyLines
             AppendUtf8(records, r);
             records += "\r\n";
         }
+        for (const std::uint32_t n : sorted.recordLines)
+            parts.recordLines.push_back(linesBefore + n);
+        linesBefore += static_cast<std::uint32_t>(batch.size());
         parts.comments.insert(parts.comments.end(), sorted.comments.begin(), sorted.comments.end());
         parts.areas.insert(parts.areas.end(), sorted.areas.begin(), sorted.areas.end());
         parts.nothingToDo = parts.nothingToDo || sorted.nothingToDo;
@@ -55,7 +61,9 @@ void SortReply(std::string_view bytes, std::string& records, JwwView::ReplyLines
 
 // The layer's reader reads files: the records go to one in a scratch folder, and their memory is
 // given back before the reader takes its own.
-bool ReadRecords(std::string records, JwwGaibu::TJGdata& data, std::u16string& error) {
+// Reads the records as the hand-over file's, each entity noted with its line there.
+bool ReadRecords(std::string records, JwwGaibu::TJGdata& data, JwwGaibu::EntityLines& lines,
+                 std::u16string& error) {
     const std::optional<std::u16string> folder = platform::CreateScratchFolder(u"", u"jwc-reply-");
     if (!folder) {
         error = u"no scratch folder for reading it";
@@ -64,7 +72,7 @@ bool ReadRecords(std::string records, JwwGaibu::TJGdata& data, std::u16string& e
     const std::u16string file = *folder + u"JWC_TEMP.TXT";
     const bool saved = platform::ReplaceFileContents(file, records);
     std::string().swap(records);
-    if (saved) data.OpenTempFile(file);
+    if (saved) lines = JwwGaibu::OpenTempFileNumbered(data, file);
     platform::RemoveFolder(*folder);
     if (!saved) {
         error = u"no room for reading it in a scratch folder";
@@ -94,7 +102,7 @@ bool ReadHandOver(const std::u16string& path, JwwGaibu::TJGdata& g, std::u16stri
         error = u"is a folder, not a file";
         return false;
     }
-    g.OpenTempFile(path);
+    NoteHandOverSource(g, path, JwwGaibu::OpenTempFileNumbered(g, path));  // for a page
     switch (g.ReadStatus()) {
         case JwwGaibu::TReadStatus::Read:
             return true;
@@ -161,24 +169,28 @@ std::optional<Reply> ReadReply(const std::u16string& path, const JwwGaibu::TJGda
                                std::u16string& error) {
     const std::optional<std::string> bytes = ReadFileBytes(path, error);
     if (!bytes) return std::nullopt;
-    return ReadReplyBytes(*bytes, handOver, error);
+    return ReadReplyBytes(*bytes, handOver, error, path);
 }
 
 std::optional<Reply> ReadReplyBytes(std::string_view bytes, const JwwGaibu::TJGdata& handOver,
-                                    std::u16string& error) {
+                                    std::u16string& error, const std::u16string& path) {
     error = ReplyInvalidity(bytes);
     if (!error.empty()) return std::nullopt;
     try {
         // The records follow the lines that restate what the host starts a reply with.
         std::string records = "\xEF\xBB\xBF";
-        for (const std::u16string& line : JwwView::ReplyPreamble(handOver)) {
+        const std::vector<std::u16string> preamble = JwwView::ReplyPreamble(handOver);
+        for (const std::u16string& line : preamble) {
             AppendUtf8(records, line);
             records += "\r\n";
         }
         Reply r;
         SortReply(bytes, records, r.parts);
         r.data = std::make_unique<JwwGaibu::TJGdata>();
-        if (!ReadRecords(std::move(records), *r.data, error)) return std::nullopt;
+        JwwGaibu::EntityLines lines;
+        if (!ReadRecords(std::move(records), *r.data, lines, error)) return std::nullopt;
+        // Each entity with the line of the reply that it came from, for a page.
+        NoteReplySource(*r.data, path, r.parts.recordLines, preamble.size(), std::move(lines));
         return r;
     } catch (const std::bad_alloc&) {
         error = u"out of memory";
@@ -217,6 +229,7 @@ std::vector<std::u16string> ReplyCaption(const Reply& reply) {
 
 bool WritePicture(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
                   const JwwView::DrawingOptions& options, std::u16string& error) {
+    if (IsPageName(path)) return WritePage(path, handOver, options, error);
     const JwwView::SvgDocument svg = JwwView::DrawSvg(handOver, options);
     if (svg.empty()) {
         error = u"out of memory while drawing";

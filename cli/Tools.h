@@ -34,16 +34,22 @@ struct Reply {
 };
 std::optional<Reply> ReadReply(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
                                std::u16string& error);
-// The same, of a reply's bytes.
+// The same, of a reply's bytes; `path` names the reply's file in a page.
 std::optional<Reply> ReadReplyBytes(std::string_view bytes, const JwwGaibu::TJGdata& handOver,
-                                    std::u16string& error);
+                                    std::u16string& error,
+                                    const std::u16string& path = u"JWC_TEMP.TXT");
 
 // The caption lines of a reply: its comments, its "hq" and "hn" lines.
 std::vector<std::u16string> ReplyCaption(const Reply& reply);
 
-// Draws and writes the picture in one step; false with `error` set on failure.
+// Draws and writes the picture in one step; false with `error` set on failure. A name ending
+// in .html or .htm (in any case) gets the interactive page (WritePage), any other the SVG.
 bool WritePicture(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
                   const JwwView::DrawingOptions& options, std::u16string& error);
+// Writes the interactive page in one step, with the lines of the states that ReadHandOver and
+// ReadReply read; a drawing of more entities than a page holds is refused and nothing written.
+bool WritePage(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
+               const JwwView::DrawingOptions& options, std::u16string& error);
 
 // The value of --codepage: the number of a code page that this system reads and writes (932,
 // 1252, 65001 for UTF-8, ...), which files without a byte-order mark are then read in and replies

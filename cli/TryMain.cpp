@@ -48,7 +48,7 @@ constexpr const char* kUsage =
     "               [--codepage N] [--expect REPLY [--update]] [--out FILE] [--json]\n"
     "Runs TOOL as the host does, in a scratch folder with HANDOVER as its JWC_TEMP.TXT, and\n"
     "reports how it ended, its reply and the files it left.\n"
-    "  -o OUT.svg         also draw the hand-over file with the reply over it\n"
+    "  -o OUT.svg|.html   also draw the hand-over file with the reply over it (.html: a page)\n"
     "  --timeout SECONDS  end the tool after this long (default 60)\n"
     "  --keep             keep the scratch folder\n"
     "  --in FOLDER        make the scratch folder in FOLDER (default: the temporary folder)\n"

@@ -1,7 +1,10 @@
 // jwc-view: the picture of a hand-over file, with a tool's reply drawn over it.
 //
-//   jwc-view HANDOVER [REPLY] -o OUT.svg [--codepage N]
+//   jwc-view HANDOVER [REPLY] -o OUT.svg|OUT.html [--codepage N]
 //   jwc-view --version
+//
+// OUT.html (or .htm, in any case) gets the interactive page: the picture with a script that
+// zooms, switches layers and shows the record of the entity under the pointer.
 //
 // Files without a byte-order mark are read in code page N (the system's ANSI code page by
 // default; on POSIX 932, or JWW_ANSI_CODEPAGE).
@@ -18,9 +21,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: jwc-view HANDOVER [REPLY] -o OUT.svg [--codepage N]\n"
+    "usage: jwc-view HANDOVER [REPLY] -o OUT.svg|OUT.html [--codepage N]\n"
     "Draws the hand-over file HANDOVER as SVG; with REPLY, a tool's reply over it, highlighted,\n"
-    "and its comments under the drawing.\n"
+    "and its comments under the drawing. OUT.html (or .htm) gets the interactive page: one file\n"
+    "that a browser opens without a network, to zoom and pan, switch layers, and point at an\n"
+    "entity to read its record and the line of the file it came from.\n"
     "  --codepage N  read files without a byte-order mark in code page N (932, 1252, 65001 for\n"
     "                UTF-8, ...) instead of the ANSI code page\n";
 

@@ -15,6 +15,7 @@
 // file are split on threads of their own (SplittingThreads) while the calling thread applies
 // those already split. A small file, or any file when no thread can be had, is read piece by
 // piece on the calling thread alone; both give the same state.
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "EntityLines.h"
 #include "EntityLists.h"
 #include "JwwGaibu.h"
 #include "platform/FileSystem.h"
@@ -62,10 +64,16 @@ using reading::Batch;
 // The pieces of one file, read and applied in order.
 class PiecesReading {
   public:
-    PiecesReading(TJGdata& g, const platform::TextPieces& file, const reading::Faults& faults)
+    // With `lines`, each entity appended is noted there with the line of its record.
+    PiecesReading(TJGdata& g, const platform::TextPieces& file, const reading::Faults& faults,
+                  EntityLines* lines)
         : file_(file), held_(g), applier_(g, &sizing_, faults.applyFailsAt), own_(file, 0) {
         sizing_.total = file.fileSize();
-        startThreads(faults);
+        if (lines) {
+            applier_.numberLines(&lines->lines, &lines->texts);
+            ownBatch_.numbered = leftover_.numbered = true;
+        }
+        startThreads(faults, lines != nullptr);
     }
 
     // How the reading ended; throws std::bad_alloc when memory runs out.
@@ -82,14 +90,14 @@ class PiecesReading {
     // A file of a megabyte or more is split on threads of its own, as many as there are
     // processors to run them, up to four; a smaller one would take longer to start them. A
     // thread's buffers hold a piece and half as much again, for a last line that runs on.
-    void startThreads(const reading::Faults& faults) {
+    void startThreads(const reading::Faults& faults, bool numbered) {
         constexpr std::uint64_t kThreadedFrom = std::uint64_t{1} << 20;
         constexpr std::size_t kPiece = platform::TextPieces::kPieceBytes;
         const std::size_t bytes = faults.pieceBytes ? faults.pieceBytes : kPiece + kPiece / 2;
         const unsigned processors = platform::UsableProcessors();
         if (faults.noThreads || processors < 2 || file_.fileSize() < kThreadedFrom) return;
         try {
-            threads_.emplace(file_, std::min(processors, 4u), bytes, faults.splitFailsAt);
+            threads_.emplace(file_, std::min(processors, 4u), bytes, faults.splitFailsAt, numbered);
         } catch (const std::system_error&) {
             // No threads to be had: the reading runs on this thread alone.
         }
@@ -179,10 +187,13 @@ std::tuple<T...> copyOf(const std::tuple<T&...>& fields) {
     return fields;
 }
 
+// The lines that OpenTempFileNumbered asks the reading on this thread to note.
+thread_local EntityLines* tEntityLines = nullptr;
+
 TReadStatus readFile(TJGdata& g, const std::u16string& fn) {
     platform::TextPieces file;
     if (!file.open(fn)) return TReadStatus::Unreadable;
-    const TReadStatus status = PiecesReading(g, file, reading::CurrentFaults()).run();
+    const TReadStatus status = PiecesReading(g, file, reading::CurrentFaults(), tEntityLines).run();
     if (status == TReadStatus::Read && file.encoding() == platform::TextEncoding::Utf8)
         g.MojiCode = true;
     return status;
@@ -220,6 +231,35 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
         // Out of memory before the reading began, or while it was taken back: nothing escapes.
     }
     return false;
+}
+
+EntityLines OpenTempFileNumbered(TJGdata& g, const std::u16string& fn) {
+    EntityLines lines;
+    bool read = false;
+    try {
+        const std::size_t before = static_cast<std::size_t>(std::max(g.EntN, 0));
+        lines.lines.assign(before, 0);
+        lines.texts.assign(before, '\n');
+        tEntityLines = &lines;
+        g.OpenTempFile(fn);
+        read = true;
+        tEntityLines = nullptr;
+        const TReadStatus status = g.ReadStatus();
+        if (status != TReadStatus::Read && status != TReadStatus::OutOfMemory) return {};
+        // Memory that ran out between an entity and its line or text leaves them unknown.
+        const std::size_t n = static_cast<std::size_t>(std::max(g.EntN, 0));
+        if (status == TReadStatus::OutOfMemory) {
+            const auto texts =
+                static_cast<std::size_t>(std::count(lines.texts.begin(), lines.texts.end(), '\n'));
+            if (texts < n) lines.texts.append(n - texts, '\n');
+        }
+        lines.lines.resize(n, 0);
+    } catch (const std::bad_alloc&) {
+        tEntityLines = nullptr;
+        if (!read) g.OpenTempFile(fn);  // no room for the lines: the reading without them
+        return {};
+    }
+    return lines;
 }
 
 TReadStatus TJGdata::ReadStatus() const {

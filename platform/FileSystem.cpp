@@ -157,6 +157,10 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path) {
 }
 
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes) {
+    return ReplaceFileContents(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+bool ReplaceFileContents(std::u16string_view path, std::span<const std::string_view> parts) {
     // An empty name is no file; the folder it would fall back on is the working folder.
     if (path.empty()) return false;
     const FileFaults* f = faults();
@@ -165,12 +169,17 @@ bool ReplaceFileContents(std::u16string_view path, std::string_view bytes) {
     native::TempFile* tmp = native::createTempFileBeside(path, !(f && f->namedTempFile));
     if (!tmp) return false;
     bool ok = true;
-    if (f && f->failWriteAfter && *f->failWriteAfter < bytes.size()) {
-        // The disk fills up part-way: what fits is written, then the write fails.
-        native::writeTempFile(tmp, bytes.substr(0, *f->failWriteAfter));
-        ok = false;
-    } else {
-        ok = native::writeTempFile(tmp, bytes);
+    std::size_t written = 0;
+    for (const std::string_view bytes : parts) {
+        if (!ok) break;
+        if (f && f->failWriteAfter && *f->failWriteAfter < written + bytes.size()) {
+            // The disk fills up part-way: what fits is written, then the write fails.
+            native::writeTempFile(tmp, bytes.substr(0, *f->failWriteAfter - written));
+            ok = false;
+        } else {
+            ok = native::writeTempFile(tmp, bytes);
+        }
+        written += bytes.size();
     }
     ok = ok && !(f && f->failFlush) && native::flushTempFile(tmp);
     if (ok && f && f->killedBeforeRename) {

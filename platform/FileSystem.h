@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -94,6 +95,8 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path);
 /// have not been written for over a minute, which only a process killed while writing leaves. A
 /// write past a file-size limit fails like one on a full disk; it raises no signal.
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes);
+/// The same for bytes in parts, written one after another.
+bool ReplaceFileContents(std::u16string_view path, std::span<const std::string_view> parts);
 
 /// Faults that tests can inject into the file operations above, and into the new files of
 /// NewFiles.h, where the machine cannot produce them (a full disk, a failing rename). A null

@@ -151,8 +151,17 @@ SvgDocument DocumentParts::join(const Scale& scale, unsigned threads, const Head
                 SvgBuffer out = placing.buffer();
                 PieceWriter w(out, scale, p.highlight);
                 const JwwGaibu::TJGdata& g = *p.layered->data;
-                for (std::size_t k = p.begin; k < p.end; ++k)
-                    JwwGaibu::visitEntity(g, g.EntNo[p.layered->order[k]], w);
+                const std::vector<std::uint32_t>& order = p.layered->order;
+                if (std::uint8_t* const codes = p.layered->codes) {
+                    for (std::size_t k = p.begin; k < p.end; ++k) {
+                        w.beginEntity();
+                        JwwGaibu::visitEntity(g, g.EntNo[order[k]], w);
+                        codes[order[k]] = w.entityCode();
+                    }
+                } else {
+                    for (std::size_t k = p.begin; k < p.end; ++k)
+                        JwwGaibu::visitEntity(g, g.EntNo[order[k]], w);
+                }
                 w.finish();
                 used[i] = w.used();
                 const std::string_view bytes = out.view();

@@ -20,6 +20,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntLine& e) {
     if (!SegmentShown(e.x1, e.y1, e.x2, e.y2)) return;
     const Style s = strokeOf(e.att);
     if (e.CrvNo != 0 && pathOpen_ && s == style_ && e.CrvNo == pathCrv_) {
+        joined_ = true;
         if (e.x1 != lastX_ || e.y1 != lastY_) {
             out_.put('M');
             pair(e.x1, e.y1);
@@ -28,6 +29,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntLine& e) {
         pair(e.x2, e.y2);
     } else {
         use(s);
+        ++started_;
         if (e.CrvNo != 0) {
             out_.put("<path d=\"M");
             pair(e.x1, e.y1);
@@ -64,6 +66,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntCircle& e) {
     const auto r = CircleRadius(e);
     if (!r) return;
     use(strokeOf(e.att));
+    ++started_;
     out_.put("<circle cx=\"");
     out_.number(e.cx);
     out_.put("\" cy=\"");
@@ -87,6 +90,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntArc& e) {
         wholeEllipse(*el);
         return;
     }
+    ++started_;
     out_.put("<path d=\"M");
     arc(*el);
     out_.put("\"/>\n");
@@ -118,6 +122,8 @@ void PieceWriter::text(const TJwwEntText& t) {
     const auto f = TextShape(t);
     if (!f) return;
     use(fillOf(t.att.Col));
+    ++started_;
+    screenText_ = screenText_ || f->onScreen;
     out_.put("<text transform=\"translate(");
     pair(t.x1, t.y1);
     out_.put(')');
@@ -163,6 +169,7 @@ void ExtentOf::operator()(std::int32_t, const TJwwEntPnt& e) const {
 void PieceWriter::operator()(std::int32_t, const TJwwEntPnt& e) {
     if (!PlaceShown(e.px, e.py)) return;
     use(fillOf(e.att.Col));
+    ++started_;
     out_.put("<circle cx=\"");
     out_.number(e.px);
     out_.put("\" cy=\"");
@@ -226,6 +233,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntSld4& e) {
 }
 
 void PieceWriter::polygon(std::initializer_list<Point> corners) {
+    ++started_;
     out_.put("<polygon points=\"");
     bool first = true;
     for (const Point& p : corners) {
@@ -253,6 +261,7 @@ void PieceWriter::operator()(std::int32_t kind, const TJwwEntSldC& e) {
         wholeEllipse(s->edge);
         return;
     }
+    ++started_;
     out_.put("<path d=\"M");
     if (s->shape == SolidShape::Sector) {
         pair(e.cx, e.cy);
@@ -270,6 +279,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntSldD& e) {
     const auto ring = RingShape(e);
     if (!ring) return;
     use(solidOf(e.att, e.Color));
+    ++started_;
     out_.put("<path fill-rule=\"evenodd\" d=\"M");
     arc(ring->outer);
     if (ring->outer.full) {
@@ -373,6 +383,7 @@ void PieceWriter::arc(const Ellipse& el) {
 // A <circle> where the semi-axes are equal, else an <ellipse> turned by its direction.
 void PieceWriter::wholeEllipse(const Ellipse& el) {
     const bool round = std::fabs(std::fabs(el.b) - el.a) <= MyFunc::tolerance::kEps;
+    ++started_;
     out_.put(round ? "<circle cx=\"" : "<ellipse cx=\"");
     out_.number(el.cx);
     out_.put("\" cy=\"");

@@ -2,6 +2,7 @@
 // kind's test in Shapes.h. Not part of the public interface.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +42,12 @@ inline constexpr const char* kFontFallback =
 // from the ordinary (librsvg those of a hundred thousand units).
 inline constexpr double kTextEm = 100;
 
+// What an entity's picture is, as the page's script reads it: the number of elements it began
+// (0 to 2: a dimension's line and text), whether it went on the path of the segment before it
+// (a polyline), and whether it has a text drawn at a size of the screen.
+inline constexpr std::uint8_t kJoined = 4;
+inline constexpr std::uint8_t kScreenText = 8;
+
 // Writes the entities of one piece of a layer, in their order, opening a group of style classes
 // whenever the style changes; consecutive segments of one polyline become one path.
 class PieceWriter {
@@ -50,6 +57,16 @@ class PieceWriter {
 
     const StyleClasses& used() const { return used_; }
     void finish();
+
+    // What the entity visited after beginEntity() wrote: the page finds its elements by it.
+    void beginEntity() {
+        started_ = 0;
+        joined_ = screenText_ = false;
+    }
+    std::uint8_t entityCode() const {
+        return static_cast<std::uint8_t>(std::min(started_, 3u) | (joined_ ? kJoined : 0) |
+                                         (screenText_ ? kScreenText : 0));
+    }
 
     void operator()(std::int32_t, const JwwGaibu::TJwwEntLine& e);
     void operator()(std::int32_t, const JwwGaibu::TJwwEntCircle& e);
@@ -91,6 +108,8 @@ class PieceWriter {
     bool highlight_;
     Style style_;
     StyleClasses used_;
+    unsigned started_ = 0;  // elements begun; a block's group is one
+    bool joined_ = false, screenText_ = false;
     bool pathOpen_ = false;
     std::int32_t pathCrv_ = 0;
     double lastX_ = 0, lastY_ = 0;

@@ -72,6 +72,8 @@ struct Layered {
     Box box;
     std::vector<std::uint32_t> order;           // entries of EntNo, layer by layer, in order
     std::array<std::size_t, kLayers + 1> at{};  // layer k holds order[at[k]] … order[at[k+1] − 1]
+    // For the page: where the pieces note the entityCode() of each entry of EntNo; null for none.
+    std::uint8_t* codes = nullptr;
     bool empty(std::size_t first, std::size_t last) const { return at[first] == at[last]; }
 };
 void SortByLayer(const JwwGaibu::TJGdata& g, unsigned threads, Layered& out);

@@ -30,6 +30,7 @@ void PieceWriter::mark(const TJwwEntMark& e) {
     if (e.cod < -7 || e.cod > 11) code = 3;
     const bool filled = code == 0 || (code >= 7 && code <= 10);
     const bool round = code == 0 || code == 1 || code == 7;
+    ++started_;
     out_.put(round ? "<circle" : "<path");
     if (filled) {
         out_.put(" class=\"");
@@ -138,6 +139,7 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntBlk& e) {
     if (!PlaceShown(e.px, e.py)) return;
     use(markerOf(e.att));
     const double h = 4 * scale_.u;
+    ++started_;
     out_.put("<g transform=\"translate(");
     pair(e.px, e.py);
     out_.put(")\"><path d=\"M");

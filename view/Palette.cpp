@@ -177,8 +177,14 @@ StyleClasses StyleClasses::Every() {
 
 void StyleClasses::putStyleSheet(SvgBuffer& out, const Scale& s) const {
     out.put("<style type=\"text/css\"><![CDATA[\n");
+    putRules(out, s);
+    out.put("]]></style>\n");
+}
+
+void StyleClasses::putRules(SvgBuffer& out, const Scale& s, std::string_view prefix) const {
     for (int c = 0; c < kColourClasses; ++c) {
         if (stroke_ >> c & 1) {
+            if (!prefix.empty()) out.put(prefix);
             out.put('.');
             PutClassName(out, Family::Stroke, c);
             out.put("{stroke:");
@@ -186,6 +192,7 @@ void StyleClasses::putStyleSheet(SvgBuffer& out, const Scale& s) const {
             out.put("}\n");
         }
         if (fill_ >> c & 1) {
+            if (!prefix.empty()) out.put(prefix);
             out.put('.');
             PutClassName(out, Family::Fill, c);
             out.put("{fill:");
@@ -195,6 +202,7 @@ void StyleClasses::putStyleSheet(SvgBuffer& out, const Scale& s) const {
     }
     for (int px = 0; px <= kMostPx; ++px) {
         if (!(widths_ >> px & 1)) continue;
+        if (!prefix.empty()) out.put(prefix);
         out.put('.');
         PutClassName(out, Family::Width, px);
         out.put("{stroke-width:");
@@ -206,6 +214,7 @@ void StyleClasses::putStyleSheet(SvgBuffer& out, const Scale& s) const {
         const std::span<const double> pattern = kDashes[d < 9 ? d : d - 9];
         const double factor = d < 9 ? 1.0 : 2.0;
         if (pattern.empty()) continue;  // solid
+        if (!prefix.empty()) out.put(prefix);
         out.put('.');
         PutClassName(out, Family::Dash, d);
         out.put("{stroke-dasharray:");
@@ -215,7 +224,6 @@ void StyleClasses::putStyleSheet(SvgBuffer& out, const Scale& s) const {
         }
         out.put("}\n");
     }
-    out.put("]]></style>\n");
 }
 
 }  // namespace detail

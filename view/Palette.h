@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "SvgBuffer.h"
 
@@ -65,6 +66,8 @@ class StyleClasses {
     static StyleClasses Every();
     // The style sheet of the classes noted.
     void putStyleSheet(SvgBuffer& out, const Scale& s) const;
+    // Its rules alone, each selector after `prefix`.
+    void putRules(SvgBuffer& out, const Scale& s, std::string_view prefix = {}) const;
 
   private:
     std::uint32_t stroke_ = 0, fill_ = 0, widths_ = 0, dashes_ = 0;

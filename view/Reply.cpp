@@ -26,7 +26,9 @@ bool FirstFieldIs(std::u16string_view s, std::u16string_view key) {
 
 ReplyLines SplitReply(std::span<const std::u16string> lines) {
     ReplyLines r;
+    std::uint32_t number = 0;
     for (const std::u16string& line : lines) {
+        ++number;
         const std::u16string_view s = KeyStart(line);
         if (s.substr(0, 2) == u"h#") {
             // A comment is free text: four words of it would read as a line segment.
@@ -36,6 +38,7 @@ ReplyLines SplitReply(std::span<const std::u16string> lines) {
         } else {
             if (FirstFieldIs(s, u"hn")) r.areas.push_back(line);
             r.records.push_back(line);
+            r.recordLines.push_back(number);
         }
     }
     return r;

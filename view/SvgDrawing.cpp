@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "DocumentParts.h"
+#include "Drawing.h"
 #include "EntityWriter.h"
 #include "LayerPieces.h"
 #include "Legend.h"
@@ -221,7 +222,9 @@ void PutHead(SvgBuffer& out, const Picture& p, const std::u16string& title,
     out.put("\"/>\n");
 }
 
-SvgDocument Draw(const TJGdata& handOver, const DrawingOptions& options) {
+}  // namespace
+
+SvgDocument detail::Draw(const TJGdata& handOver, const DrawingOptions& options, DrawingLog* log) {
     const std::size_t entities =
         static_cast<std::size_t>(std::max(0, handOver.EntN)) +
         (options.reply ? static_cast<std::size_t>(std::max(0, options.reply->EntN)) : 0);
@@ -230,6 +233,14 @@ SvgDocument Draw(const TJGdata& handOver, const DrawingOptions& options) {
     Layered base, reply;
     SortByLayer(handOver, threads, base);
     if (options.reply) SortByLayer(*options.reply, threads, reply);
+    if (log) {
+        log->handOver.codes.assign(handOver.EntNo.size(), 0);
+        base.codes = log->handOver.codes.data();
+        if (options.reply) {
+            log->reply.codes.assign(options.reply->EntNo.size(), 0);
+            reply.codes = log->reply.codes.data();
+        }
+    }
 
     Box box = base.box;
     box.add(reply.box);
@@ -244,16 +255,24 @@ SvgDocument Draw(const TJGdata& handOver, const DrawingOptions& options) {
     PutIndicatedPoints(parts.markup, handOver, picture.scale);
     PutCaption(parts.markup, options.caption, legend, picture.x0, -picture.y0, picture.scale);
     parts.markup.put("</svg>\n");
-    return parts.join(picture.scale, threads, [&](SvgBuffer& out, const StyleClasses& used) {
-        PutHead(out, picture, options.title, used);
-    });
+    SvgDocument svg =
+        parts.join(picture.scale, threads, [&](SvgBuffer& out, const StyleClasses& used) {
+            PutHead(out, picture, options.title, used);
+            if (log) log->used = used;
+        });
+    if (log) {
+        log->scale = picture.scale;
+        log->handOver.order = std::move(base.order);
+        log->handOver.at = base.at;
+        log->reply.order = std::move(reply.order);
+        log->reply.at = reply.at;
+    }
+    return svg;
 }
-
-}  // namespace
 
 SvgDocument DrawSvg(const TJGdata& handOver, const DrawingOptions& options) {
     try {
-        return Draw(handOver, options);
+        return Draw(handOver, options, nullptr);
     } catch (const std::bad_alloc&) {
         return {};
     } catch (const std::length_error&) {

@@ -69,16 +69,83 @@ inline constexpr std::uint32_t kHighlightColour = 0xFF5A00;
 /// The background of the picture (0xRRGGBB).
 inline constexpr std::uint32_t kBackgroundColour = 0xFFFFFF;
 
+// ---- The interactive page ---------------------------------------------------------------------
+
+/// Where the entities of one state were read from, for the page that names each entity's record.
+struct EntitySources {
+    /// The file's name, as the page shows it beside the line numbers.
+    std::u16string file;
+    /// For each entry of the state's EntNo, the line of the file (counted from 1) whose record
+    /// made it; 0 where it is not known. Shorter than EntNo: the rest are not known.
+    std::vector<std::uint32_t> lines;
+    /// The text of each line that `lines` names, in the order of `lines`, each followed by a
+    /// line feed, which no line holds; an empty text where the line is not known. UTF-8, in
+    /// which the page shows a byte that begins no character, and an unpaired surrogate, as
+    /// U+FFFD.
+    std::string texts;
+};
+
+/// What DrawPage puts beside the drawing: where the hand-over state's and the reply's entities
+/// were read from. A null source leaves the lines of that state unknown.
+struct PageSources {
+    const EntitySources* handOver = nullptr;  ///< for the hand-over state
+    const EntitySources* reply = nullptr;     ///< for DrawingOptions::reply
+};
+
+/// The most entities (hand-over state and reply together) that a page holds: a larger drawing
+/// would take a browser too long to open. DrawPage draws no page of more.
+inline constexpr std::size_t kMostPageEntities = 500'000;
+
+/// The bytes of a page (UTF-8) as parts that follow one another, so that the picture and the
+/// table are not copied into one buffer: write them with
+/// platform::ReplaceFileContents(path, page.parts()).
+class PageDocument {
+  public:
+    /// What the parts point into.
+    struct Held;
+    /// An empty page.
+    PageDocument() = default;
+    /// The parts of `held`, in order.
+    PageDocument(std::shared_ptr<const Held> held, std::vector<std::string_view> parts)
+        : held_(std::move(held)), parts_(std::move(parts)) {}
+    /// The parts, valid while the page lives.
+    std::span<const std::string_view> parts() const { return parts_; }
+    /// The parts joined.
+    std::string bytes() const;
+    /// True for no bytes: DrawPage drew no page.
+    bool empty() const { return parts_.empty(); }
+
+  private:
+    std::shared_ptr<const Held> held_;
+    std::vector<std::string_view> parts_;
+};
+
+/// The interactive page of `handOver`: one self-contained HTML file (UTF-8) holding the picture
+/// that DrawSvg draws, the table of its entities and a script that lets the reader zoom and pan,
+/// switch layers, the hand-over state, the reply and the indicated points on and off, point at
+/// an entity to read its record (kind, the line of its file and the line as read, layer group,
+/// layer, colour, line type, width, a text's string) and go to the entity of a line. A
+/// Content-Security-Policy in the page forbids it to fetch anything; every text from the files is
+/// escaped for where it goes, and the script shows texts as text only. Empty when memory ran
+/// out, or with more than kMostPageEntities entities.
+PageDocument DrawPage(const JwwGaibu::TJGdata& handOver, const DrawingOptions& options,
+                      const PageSources& sources);
+
+/// The number of entities a page of `handOver` and options.reply would hold (the entries of
+/// both entity orders), to compare with kMostPageEntities.
+std::size_t PageEntities(const JwwGaibu::TJGdata& handOver, const DrawingOptions& options);
+
 // ---- Replies --------------------------------------------------------------------------------
 
 /// A reply file's lines sorted for drawing. The reply's entity and attribute commands have the
 /// form of the hand-over file's records and are read by the layer's own reader; what the reader
 /// would not take, or would take wrongly, is kept apart.
 struct ReplyLines {
-    std::vector<std::u16string> records;   ///< every line for the reader, in order
-    std::vector<std::u16string> comments;  ///< the texts of the "h#" lines, without the key
-    bool nothingToDo = false;              ///< the reply holds "hq"
-    std::vector<std::u16string> areas;     ///< "hn" lines, as written
+    std::vector<std::u16string> records;     ///< every line for the reader, in order
+    std::vector<std::uint32_t> recordLines;  ///< the line of each of `records`, counted from 1
+    std::vector<std::u16string> comments;    ///< the texts of the "h#" lines, without the key
+    bool nothingToDo = false;                ///< the reply holds "hq"
+    std::vector<std::u16string> areas;       ///< "hn" lines, as written
 };
 /// Sorts a reply's lines (as a text file's lines, without line ends) for drawing.
 ReplyLines SplitReply(std::span<const std::u16string> lines);

@@ -17,31 +17,51 @@ Applier::~Applier() {
     g_.applier_ = outer_;
 }
 
+void Applier::applyOne(const Record& r, const double* values, const char16_t* strings) {
+    if (applied_++ == failsAt_) throw std::bad_alloc();
+    const double* const v = values + r.value;
+    const Text text(strings + r.text, r.textSize);
+    switch (ClassOf(r.row).family) {
+        case Family::kHeader:
+            header(r, v, text);
+            break;
+        case Family::kAttribute:
+            attribute(r, v, text);
+            break;
+        case Family::kModeOrPoint:
+            modeAndPoints(r, v);
+            break;
+        case Family::kEntity:
+            entity(r, v, text);
+            break;
+        case Family::kSegment:
+            segment(v);
+            break;
+    }
+}
+
 void Applier::apply(const Batch& b) {
+    if (lines_) return applyNumbered(b);
     const double* const values = b.values.data();
     const char16_t* const strings = b.strings.data();
-    for (const Record& r : b.records) {
-        if (applied_++ == failsAt_) throw std::bad_alloc();
-        const double* const v = values + r.value;
-        const Text text(strings + r.text, r.textSize);
-        switch (ClassOf(r.row).family) {
-            case Family::kHeader:
-                header(r, v, text);
-                break;
-            case Family::kAttribute:
-                attribute(r, v, text);
-                break;
-            case Family::kModeOrPoint:
-                modeAndPoints(r, v);
-                break;
-            case Family::kEntity:
-                entity(r, v, text);
-                break;
-            case Family::kSegment:
-                segment(v);
-                break;
-        }
+    for (const Record& r : b.records)
+        applyOne(r, values, strings);
+}
+
+// The same records, each entity that one appends noted with the record's line and its text.
+void Applier::applyNumbered(const Batch& b) {
+    const double* const values = b.values.data();
+    const char16_t* const strings = b.strings.data();
+    for (std::size_t i = 0; i < b.records.size(); ++i) {
+        const std::int32_t before = g_.EntN;
+        applyOne(b.records.data()[i], values, strings);
+        if (g_.EntN == before) continue;
+        lines_->push_back(static_cast<std::uint32_t>(linesBefore_ + b.lines.data()[i] + 1));
+        const std::size_t from = i > 0 ? b.lineTextEnds.data()[i - 1] : 0;
+        texts_->append(b.lineText.data() + from, b.lineTextEnds.data()[i] - from);
+        *texts_ += '\n';
     }
+    linesBefore_ += b.lineCount;
 }
 
 namespace {

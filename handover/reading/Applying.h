@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "Records.h"
 #include "handover/EntityLists.h"
@@ -28,6 +30,13 @@ class Applier {
 
     // Applies the batch's records in order; throws std::bad_alloc when memory runs out.
     void apply(const Batch& b);
+    // From now on notes, for each entity appended, the line of its record (counted from 1 over
+    // the numbered batches applied) at the end of `lines`, and that line's bytes followed by a
+    // line feed at the end of `texts`; a batch must then be numbered.
+    void numberLines(std::vector<std::uint32_t>* lines, std::string* texts) {
+        lines_ = lines;
+        texts_ = texts;
+    }
     detail::GrowthHints* hints() const { return hints_; }
 
     // Every field that a reading may change, but the entity lists: what a failed reading puts
@@ -46,6 +55,8 @@ class Applier {
 
   private:
     using Text = std::u16string_view;
+    void applyOne(const Record& r, const double* values, const char16_t* strings);
+    void applyNumbered(const Batch& b);
     // One function per family of records.
     void header(const Record& r, const double* v, Text text);
     void attribute(const Record& r, const double* v, Text text);
@@ -71,6 +82,9 @@ class Applier {
     Applier* const outer_;  // the applier this one stands in for while it lasts
     std::size_t applied_ = 0;
     const std::size_t failsAt_;
+    std::vector<std::uint32_t>* lines_ = nullptr;
+    std::string* texts_ = nullptr;
+    std::uint64_t linesBefore_ = 0;  // in the numbered batches applied
 };
 
 // The hints by which the lists grow: those of the applier under way, if any.

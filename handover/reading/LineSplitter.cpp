@@ -171,27 +171,57 @@ void JoinAroundQuote(char* s, const SplitLine& line) {
         std::memmove(s + line.quote, s + line.quote + 1, line.length - line.quote - 1);
 }
 
-void SplitLines(Batch& b, char* text, std::size_t size, std::size_t from) {
+namespace {
+
+// Numbered, it also notes each record's line: a loop of its own, so that a reading that numbers
+// no lines runs the loop it always ran.
+template <bool Numbered>
+void splitLines(Batch& b, char* text, std::size_t size, std::size_t from) {
     Field fields[kMaxFields];
     std::size_t at = from;
+    [[maybe_unused]] std::uint32_t line = 0;
     while (at < size) {
         char* const s = text + at;
-        const SplitLine line = Split(s, size - at, fields);
+        const SplitLine split = Split(s, size - at, fields);
         // An empty line, as between the CR and the LF of a line end, is none.
-        if (line.length > 0) {
-            if (!b.hasRoom(line.count, line.length)) break;  // the text is still as it was
-            JoinAroundQuote(s, line);
+        if (split.length > 0) {
+            if (!b.hasRoom(split.count, split.length)) break;  // the text is still as it was
+            if constexpr (Numbered) {
+                if (b.fixed && b.lineText.size() + split.length > b.lineText.capacity()) break;
+                std::memcpy(b.lineText.extend(split.length), s, split.length);
+            }
+            JoinAroundQuote(s, split);
             [[maybe_unused]] const std::size_t values = b.values.size(), units = b.strings.size();
-            MakeRecord(b, s, fields, line.count);
+            [[maybe_unused]] const std::size_t records = b.records.size();
+            MakeRecord(b, s, fields, split.count);
             // The room contract, which hasRoom relies on.
-            assert(b.values.size() - values <= static_cast<std::size_t>(line.count) + 1);
-            assert(b.strings.size() - units <= line.length);
+            assert(b.values.size() - values <= static_cast<std::size_t>(split.count) + 1);
+            assert(b.strings.size() - units <= split.length);
+            if constexpr (Numbered) {
+                if (b.records.size() > records) {
+                    *b.lines.extend(1) = line;
+                    *b.lineTextEnds.extend(1) = b.lineText.size();
+                } else {
+                    b.lineText.drop(split.length);
+                }
+            }
         }
-        at += line.length + 1;  // past the line end
+        at += split.length + 1;  // past the line end
         // The LF of a CR LF ends an empty line, which makes no record: it is stepped over here.
         if (at < size && text[at] == '\n' && text[at - 1] == '\r') ++at;
+        if constexpr (Numbered) ++line;
     }
     b.splitTo = at < size ? at : size;
+    if constexpr (Numbered) b.lineCount = line;
+}
+
+}  // namespace
+
+void SplitLines(Batch& b, char* text, std::size_t size, std::size_t from) {
+    if (b.numbered)
+        splitLines<true>(b, text, size, from);
+    else
+        splitLines<false>(b, text, size, from);
 }
 
 }  // namespace JwwGaibu::reading

@@ -202,6 +202,15 @@ struct Batch {
     Array<double> values;
     Array<char16_t> strings;  // the records' strings, decoded
     bool fixed = false;
+    // A reading that numbers lines: lines[i] is the line of records[i], counted from 0 at the
+    // first line split into the batch, and lineCount the lines split (empty ones among them);
+    // the bytes of each record's line as it was read, before splitting changed them, are in
+    // lineText, those of records[i] ending at lineTextEnds[i].
+    bool numbered = false;
+    Array<std::uint32_t> lines;
+    std::size_t lineCount = 0;
+    Array<char> lineText;
+    Array<std::size_t> lineTextEnds;
     std::size_t splitTo = 0;   // of the text: where splitting stopped
     bool outOfMemory = false;  // splitting it ran out of memory: the reading ends before it
     platform::TextPieces::Text piece;
@@ -210,6 +219,10 @@ struct Batch {
         records.clear();
         values.clear();
         strings.clear();
+        lines.clear();
+        lineCount = 0;
+        lineText.clear();
+        lineTextEnds.clear();
         splitTo = 0;
         outOfMemory = false;
         piece = {};
@@ -219,6 +232,11 @@ struct Batch {
         records.reserve(bytes / 16);
         values.reserve(bytes / 4);
         strings.reserve(bytes);
+        if (numbered) {
+            lines.reserve(records.capacity());
+            lineTextEnds.reserve(records.capacity());
+            lineText.reserve(bytes);
+        }
         fixed = true;
     }
     bool hasRoom(int n, std::size_t length) const {
@@ -232,6 +250,7 @@ struct Batch {
 // out, but the text may be changed (a double quote is taken out of its line). A batch of fixed
 // capacity stops before a line whose record might not fit: splitTo tells where. As in a piece,
 // kTextRoom bytes after text[size) must be readable: the numbers are read eight bytes at a time.
+// A numbered batch also notes the line of each record and its bytes (Batch::lines, lineText).
 inline constexpr std::size_t kTextRoom = platform::TextPieces::kTextRoom;
 static_assert(kTextRoom >= MyFunc::number_text::kPaddedReadRoom + 1);
 void SplitLines(Batch& b, char* text, std::size_t size, std::size_t from);

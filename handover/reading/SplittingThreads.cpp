@@ -6,10 +6,11 @@
 namespace JwwGaibu::reading {
 
 SplittingThreads::SplittingThreads(const platform::TextPieces& file, unsigned threads,
-                                   std::size_t pieceBytes, std::size_t failsAt)
+                                   std::size_t pieceBytes, std::size_t failsAt, bool numbered)
     : file_(file), failsAt_(failsAt), slots_(threads + 2) {
     for (std::size_t j = 0; j < slots_.size(); ++j) {
         slots_[j].reader = std::make_unique<platform::TextPieces::Reader>(file, pieceBytes);
+        slots_[j].batch.numbered = numbered;
         slots_[j].batch.reserveFor(pieceBytes);
         slots_[j].freeFor = static_cast<std::int64_t>(j);
     }

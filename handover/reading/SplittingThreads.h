@@ -27,9 +27,9 @@ class SplittingThreads {
   public:
     // Starts the threads, with buffers of `pieceBytes` bytes; throws std::system_error when none
     // can be started (after stopping those that were), and std::bad_alloc. The piece `failsAt`
-    // runs out of memory as it is split, for the tests.
+    // runs out of memory as it is split, for the tests. `numbered` batches note their lines.
     SplittingThreads(const platform::TextPieces& file, unsigned threads, std::size_t pieceBytes,
-                     std::size_t failsAt);
+                     std::size_t failsAt, bool numbered = false);
     ~SplittingThreads();
     SplittingThreads(const SplittingThreads&) = delete;
     SplittingThreads& operator=(const SplittingThreads&) = delete;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Programs.h"
+#include "view/SvgDrawing.h"
 
 namespace {
 
@@ -30,6 +31,27 @@ TEST_F(Programs, ViewDrawsAHandOverFileWithItsReply) {
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }
 
+// The name's extension chooses: .html and .htm in any case the page, anything else the SVG.
+TEST_F(Programs, ViewWritesThePageForAnHtmlName) {
+    const struct {
+        const char* name;
+        bool page;
+    } cases[] = {{"plan.html", true}, {"plan.HTM", true},       {"plan.Html", true},
+                 {"plan.svg", false}, {"plan.html.svg", false}, {"plan.xhtml", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Captured r = view({Arg(source("examples/JWC_TEMP.TXT")), u"-o", Arg(in(c.name))});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string bytes = ReadBytes(in(c.name));
+        EXPECT_EQ(bytes.rfind(c.page ? "<!DOCTYPE html>\n" : "<?xml", 0), 0u);
+        if (c.page) {
+            // The segments of lines 26 and 28 with their lines as read, in the table.
+            EXPECT_NE(bytes.find("\"text\":\"0 0 100 0\\n0 0 100 100\\n\""), std::string::npos);
+            EXPECT_NE(bytes.find("\"line\":[26,2]"), std::string::npos);
+        }
+    }
+}
+
 struct BadViewCase {
     const char* name;
     std::vector<std::string> args;  // "%in" is a file of the fixture below, "%out" the picture
@@ -48,16 +70,18 @@ class BadView : public Programs, public testing::WithParamInterface<BadViewCase>
 // left as it was.
 TEST_P(BadView, GetsOneLineAndWritesNothing) {
     const BadViewCase& c = GetParam();
-    const fs::path input = in("handover.txt"), picture = in("picture.svg");
+    const fs::path input = in("handover.txt"), picture = in("picture.svg"), page = in("page.html");
     WriteBytes(input, c.input);
     WriteBytes(picture, "the picture before");
+    WriteBytes(page, "the page before");
     fs::create_directory(in("a folder"));
     std::vector<std::u16string> args;
     for (const std::string& a : c.args)
-        args.push_back(a == "%in"    ? Arg(input)
-                       : a == "%out" ? Arg(picture)
-                       : a == "%dir" ? Arg(in("a folder"))
-                                     : U16(a));
+        args.push_back(a == "%in"     ? Arg(input)
+                       : a == "%out"  ? Arg(picture)
+                       : a == "%dir"  ? Arg(in("a folder"))
+                       : a == "%page" ? Arg(page)
+                                      : U16(a));
     const Captured r = view(args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, "");
@@ -66,6 +90,7 @@ TEST_P(BadView, GetsOneLineAndWritesNothing) {
     EXPECT_EQ(lines[0].rfind("jwc-view: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
     EXPECT_EQ(ReadBytes(picture), "the picture before");
+    EXPECT_EQ(ReadBytes(page), "the page before");
 }
 
 const std::string kSegments =
@@ -103,6 +128,22 @@ const BadViewCase kBadViews[] = {
      kSegments,
      1,
      "cannot be written"},
+    {"PageInAMissingFolder",
+     {"%in", "-o", "no such folder/page.html"},
+     kSegments,
+     1,
+     "cannot be written"},
+    // The limit is named, and nothing is written: no half-done page.
+    {"TooLargeForAPage",
+     {"%in", "-o", "%page"},
+     [] {
+         std::string many = "\xEF\xBB\xBF";
+         for (std::size_t i = 0; i <= JwwView::kMostPageEntities; ++i)
+             many += "0 0 1 1\n";
+         return many;
+     }(),
+     1,
+     "too large for a page: 500001 entities, and a page holds at most 500000"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadView, testing::ValuesIn(kBadViews),
