@@ -59,6 +59,12 @@ TEST_P(Codes, CountTheElementsEachEntityBegan) {
     for (const char code : codes)
         begun += static_cast<std::size_t>(code - 'A') & 3;
     EXPECT_EQ(begun, EntityElements(svg));
+    // One place for each element begun and for each segment that went on a path, which the
+    // script pairs with the elements by the same counting.
+    std::size_t places = begun;
+    for (const char code : codes)
+        places += (static_cast<std::size_t>(code - 'A') & 4) != 0;
+    EXPECT_EQ(TableValue(page, "place").size(), 8 * places);
     // The page holds the picture as it is, without its XML declaration.
     EXPECT_NE(page.find(svg.substr(svg.find('\n') + 1)), std::string::npos);
 }
@@ -97,9 +103,43 @@ TEST(PageTable, HoldsTheLinesOfTheSourcesInThePicturesOrder) {
     EXPECT_EQ(TableValue(page, "line"), "4,-2,4");  // layer 0-0 first
     const std::size_t text = page.find("\"text\":\"");
     ASSERT_NE(text, std::string::npos);
-    EXPECT_EQ(page.substr(text, page.find("\"}", text) + 1 - text),
+    EXPECT_EQ(page.substr(text, page.find("\",\"place\":", text) + 1 - text),
               "\"text\":\"\\u2028 second \\u0026 \xEF\xBF\xBD \xEF\xBF\xBD\\n"
               "first \\u003c/script\\u003e\\n\\\"third\\\"\\n\"");
+}
+
+// Lines of every length up to 40 with one character to escape at each place, or none: the text
+// is copied many bytes at a time while they are plain, and each of those steps must stop at the
+// character and take up again after it.
+TEST(PageTable, EscapesACharacterWhereverItIsInALine) {
+    const std::pair<char, std::string> kEscapes[] = {
+        {'"', "\\\""}, {'<', "\\u003c"}, {'\x7F', "\\u007f"}, {'\x01', "\\u0001"}};
+    std::vector<std::string> records;
+    std::string texts, want;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            const auto& [c, escaped] = kEscapes[(length + at) % std::size(kEscapes)];
+            std::string line(length, 'a'), out(length, 'a');
+            if (at < length) {
+                line[at] = c;
+                out.replace(at, 1, escaped);
+            }
+            records.push_back("0 " + std::to_string(records.size()) + " 10 0");
+            texts += line + '\n';
+            want += out + "\\n";
+        }
+    }
+    const auto g = Read(records);
+    JwwView::EntitySources src;
+    src.file = u"plan.txt";
+    for (std::size_t k = 0; k < records.size(); ++k)
+        src.lines.push_back(static_cast<std::uint32_t>(k + 1));
+    src.texts = texts;
+    JwwView::PageSources sources;
+    sources.handOver = &src;
+    const std::string page = Page(*g, sources);
+    const std::size_t text = page.find("\"text\":\"") + 8;
+    EXPECT_EQ(page.substr(text, page.find("\",\"place\":", text) - text), want);
 }
 
 }  // namespace
