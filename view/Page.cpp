@@ -259,6 +259,10 @@ class Parts {
     void add(const SvgBuffer& b) { buffers_.push_back({&b, views_.size()}), views_.emplace_back(); }
     void add(std::string_view s) { views_.push_back(s); }
     void keep(SvgDocument picture) { held_->picture = std::move(picture); }
+    // A page of the first parts, which keeps what they point into alive.
+    PageDocument first(std::vector<std::string_view> views) const {
+        return PageDocument(held_, std::move(views));
+    }
     PageDocument page() {
         for (const auto& [b, at] : buffers_)
             views_[at] = b->view();
@@ -441,7 +445,7 @@ std::string Base64OfHex(std::string_view hex) {
 }
 
 PageDocument Page(const TJGdata& handOver, const DrawingOptions& options,
-                  const PageSources& sources) {
+                  const PageSources& sources, const PageStart& start) {
     DrawingLog log;
     Parts parts;
     SvgDocument svg = Draw(handOver, options, &log);
@@ -471,6 +475,7 @@ PageDocument Page(const TJGdata& handOver, const DrawingOptions& options,
         "</head>\n<body>\n<div id=\"view\">\n");
     parts.add(head);
     parts.add(picture);
+    if (start) start(parts.first({head.view(), picture}));
     SvgBuffer& json = parts.buffer();
     json.put(
         "</div>\n<div id=\"panel\"></div>\n"
@@ -522,10 +527,10 @@ std::string PageDocument::bytes() const {
 }
 
 PageDocument DrawPage(const TJGdata& handOver, const DrawingOptions& options,
-                      const PageSources& sources) {
+                      const PageSources& sources, const PageStart& start) {
     if (PageEntities(handOver, options) > kMostPageEntities) return {};
     try {
-        return Page(handOver, options, sources);
+        return Page(handOver, options, sources, start);
     } catch (const std::bad_alloc&) {
         return {};
     } catch (const std::length_error&) {

@@ -2,6 +2,8 @@
 // many of the picture's elements it began, so that the page's script finds them by counting.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ViewFixture.h"
 
 namespace {
@@ -106,6 +108,30 @@ TEST(PageTable, HoldsTheLinesOfTheSourcesInThePicturesOrder) {
     EXPECT_EQ(page.substr(text, page.find("\",\"place\":", text) + 1 - text),
               "\"text\":\"\\u2028 second \\u0026 \xEF\xBF\xBD \xEF\xBF\xBD\\n"
               "first \\u003c/script\\u003e\\n\\\"third\\\"\\n\"");
+}
+
+// The head and the picture are handed on before the table is made, and stay valid on their own:
+// a caller writes them meanwhile.
+TEST(PageTable, HandsOnItsFirstPartsBeforeTheTable) {
+    const auto g = Read({"0 0 10 0", "ch 0 5 1 0 \"abc"});
+    std::optional<JwwView::PageDocument> first;
+    int calls = 0;
+    std::string whole;
+    {
+        const JwwView::PageDocument page = JwwView::DrawPage(
+            *g, {}, {}, [&](const JwwView::PageDocument& f) { first = f, ++calls; });
+        ASSERT_TRUE(first);
+        ASSERT_LE(first->parts().size(), page.parts().size());
+        for (std::size_t i = 0; i < first->parts().size(); ++i)
+            EXPECT_EQ(first->parts()[i].data(), page.parts()[i].data());
+        whole = page.bytes();
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(whole, Page(*g));
+    const std::string head = first->bytes();
+    EXPECT_EQ(whole.substr(0, head.size()), head);
+    EXPECT_NE(head.find("<svg"), std::string::npos);
+    EXPECT_EQ(head.find("jww-data"), std::string::npos);
 }
 
 // Lines of every length up to 40 with one character to escape at each place, or none: the text
