@@ -1,7 +1,11 @@
 // The interactive page written by jwc-view and jwc-try (WritePicture of a name ending in .html).
+#include <optional>
+#include <system_error>
+
 #include "PageSources.h"
 #include "Tools.h"
 #include "platform/FileSystem.h"
+#include "platform/Machine.h"
 #include "util/MyFunc.h"
 
 namespace cli {
@@ -19,12 +23,34 @@ bool WritePage(const std::u16string& path, const JwwGaibu::TJGdata& handOver,
     JwwView::PageSources sources;
     sources.handOver = SourcesOf(handOver);
     if (options.reply) sources.reply = SourcesOf(*options.reply);
-    const JwwView::PageDocument page = JwwView::DrawPage(handOver, options, sources);
+    // The head and the picture, most of the page, are written on a thread of their own while the
+    // table of the entities is formatted; the file replaces `path` only once it is whole.
+    platform::FileReplacement file(path);
+    std::size_t early = 0;
+    bool earlyWritten = true;
+    std::optional<platform::SmallThread> writer;
+    const auto writeFirst = [&](const JwwView::PageDocument& first) {
+        early = first.parts().size();
+        const auto work = [&file, &earlyWritten, first] {
+            for (const std::string_view part : first.parts())
+                if (!file.write(part)) earlyWritten = false;
+        };
+        try {
+            writer.emplace(work);
+        } catch (const std::system_error&) {
+            work();  // no thread to spare: written here, before the table
+        }
+    };
+    const JwwView::PageDocument page = JwwView::DrawPage(handOver, options, sources, writeFirst);
+    if (writer) writer->join();
     if (page.empty()) {
         error = u"out of memory while drawing";
         return false;
     }
-    if (!platform::ReplaceFileContents(path, page.parts())) {
+    bool written = earlyWritten;
+    for (const std::string_view part : page.parts().subspan(early))
+        written = written && file.write(part);
+    if (!written || !file.commit()) {
         error = u"cannot be written";
         return false;
     }

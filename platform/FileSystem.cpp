@@ -161,34 +161,58 @@ bool ReplaceFileContents(std::u16string_view path, std::string_view bytes) {
 }
 
 bool ReplaceFileContents(std::u16string_view path, std::span<const std::string_view> parts) {
+    FileReplacement file(path);
+    for (const std::string_view bytes : parts)
+        if (!file.write(bytes)) return false;
+    return file.commit();
+}
+
+FileReplacement::FileReplacement(std::u16string_view path) {
     // An empty name is no file; the folder it would fall back on is the working folder.
-    if (path.empty()) return false;
+    if (path.empty()) return;
+    try {
+        path_ = path;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     const FileFaults* f = faults();
     native::removeStaleTempFiles(path);
-    if (f && f->failCreate) return false;
-    native::TempFile* tmp = native::createTempFileBeside(path, !(f && f->namedTempFile));
-    if (!tmp) return false;
-    bool ok = true;
-    std::size_t written = 0;
-    for (const std::string_view bytes : parts) {
-        if (!ok) break;
-        if (f && f->failWriteAfter && *f->failWriteAfter < written + bytes.size()) {
-            // The disk fills up part-way: what fits is written, then the write fails.
-            native::writeTempFile(tmp, bytes.substr(0, *f->failWriteAfter - written));
-            ok = false;
-        } else {
-            ok = native::writeTempFile(tmp, bytes);
-        }
-        written += bytes.size();
+    if (f && f->failCreate) return;
+    tmp_ = native::createTempFileBeside(path, !(f && f->namedTempFile));
+    ok_ = tmp_ != nullptr;
+}
+
+FileReplacement::~FileReplacement() {
+    if (tmp_) native::discardTempFile(tmp_);  // after a commit only frees the record
+}
+
+bool FileReplacement::write(std::string_view bytes) {
+    if (!ok_) return false;
+    const FileFaults* f = faults();
+    if (f && f->failWriteAfter && *f->failWriteAfter < written_ + bytes.size()) {
+        // The disk fills up part-way: what fits is written, then the write fails.
+        native::writeTempFile(tmp_, bytes.substr(0, *f->failWriteAfter - written_));
+        ok_ = false;
+    } else {
+        ok_ = native::writeTempFile(tmp_, bytes);
     }
-    ok = ok && !(f && f->failFlush) && native::flushTempFile(tmp);
-    if (ok && f && f->killedBeforeRename) {
-        native::abandonTempFile(tmp);
+    written_ += bytes.size();
+    return ok_;
+}
+
+bool FileReplacement::commit() {
+    if (!ok_) return false;
+    ok_ = false;  // a second commit has nothing to give
+    const FileFaults* f = faults();
+    if (f && f->failFlush) return false;
+    if (!native::flushTempFile(tmp_)) return false;
+    if (f && f->killedBeforeRename) {
+        native::abandonTempFile(tmp_);
+        tmp_ = nullptr;
         return false;
     }
-    ok = ok && !(f && f->failRename) && native::commitTempFile(tmp, path);
-    native::discardTempFile(tmp);  // after a commit only frees the record
-    return ok;
+    if (f && f->failRename) return false;
+    return native::commitTempFile(tmp_, path_);
 }
 
 // The temporary files of the folder are those beside any name in it.

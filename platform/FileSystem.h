@@ -13,7 +13,8 @@ namespace platform {
 
 namespace native {
 struct InputFile;
-}
+struct TempFile;
+}  // namespace native
 
 /// Why a file operation failed, told apart as far as a person can act on it.
 enum class FileFault {
@@ -97,6 +98,33 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path);
 bool ReplaceFileContents(std::u16string_view path, std::string_view bytes);
 /// The same for bytes in parts, written one after another.
 bool ReplaceFileContents(std::u16string_view path, std::span<const std::string_view> parts);
+
+/// ReplaceFileContents in steps, for bytes that are made while the first ones are written: the
+/// temporary file is made at once, each write appends to it, and commit flushes it and renames it
+/// over `path`. Destroyed without a commit, or after a step failed, it removes the temporary file
+/// and leaves `path` untouched. One thread at a time; a thread may hand it on to another.
+class FileReplacement {
+  public:
+    /// Makes the temporary file beside `path`; an empty path, or one whose file cannot be made,
+    /// gives a replacement whose every step fails.
+    explicit FileReplacement(std::u16string_view path);
+    /// Removes the temporary file unless it was committed.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    /// Appends the bytes; false once this or an earlier step has failed, and then it writes
+    /// nothing more.
+    bool write(std::string_view bytes);
+    /// Flushes the file to the disk and renames it over `path`; false if any step failed.
+    bool commit();
+
+  private:
+    std::u16string path_;
+    native::TempFile* tmp_ = nullptr;
+    std::size_t written_ = 0;
+    bool ok_ = false;
+};
 
 /// Faults that tests can inject into the file operations above, and into the new files of
 /// NewFiles.h, where the machine cannot produce them (a full disk, a failing rename). A null

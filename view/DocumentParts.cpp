@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string_view>
 
@@ -123,8 +124,10 @@ class Placing {
 };
 
 // Each thread copies what is placed, else formats the next part and places what it can.
-SvgDocument DocumentParts::join(const Scale& scale, unsigned threads, const HeadWriter& head) {
+SvgDocument DocumentParts::join(const Scale& scale, unsigned threads, const HeadWriter& head,
+                                const Box* frame) {
     cut();
+    if (frame) places_.resize(parts_.size());
     SvgBuffer headRoom;
     head(headRoom, StyleClasses::Every());  // the longest head there can be
     const std::size_t room = headRoom.size();
@@ -149,7 +152,13 @@ SvgDocument DocumentParts::join(const Scale& scale, unsigned threads, const Head
                     continue;
                 }
                 SvgBuffer out = placing.buffer();
-                PieceWriter w(out, scale, p.highlight);
+                std::optional<PlaceWriter> places;
+                if (frame) {
+                    // Two places for a dimension; the pages of room not written are not touched.
+                    places_[i].reserve(16 * (p.end - p.begin));
+                    places.emplace(places_[i], *frame);
+                }
+                PieceWriter w(out, scale, p.highlight, places ? &*places : nullptr);
                 const JwwGaibu::TJGdata& g = *p.layered->data;
                 const std::vector<std::uint32_t>& order = p.layered->order;
                 if (std::uint8_t* const codes = p.layered->codes) {
@@ -181,6 +190,13 @@ SvgDocument DocumentParts::join(const Scale& scale, unsigned threads, const Head
     const std::size_t start = room - top.size();
     std::memcpy(doc.data() + start, top.view().data(), top.size());
     return SvgDocument(doc.release(), start, end - start);
+}
+
+std::vector<SvgBuffer> DocumentParts::placesOf(const Layered& l) {
+    std::vector<SvgBuffer> of;
+    for (std::size_t i = 0; i < places_.size(); ++i)
+        if (parts_[i].layered == &l) of.push_back(std::move(places_[i]));
+    return of;
 }
 
 }  // namespace JwwView::detail

@@ -28,8 +28,12 @@ class DocumentParts {
 
     // Writes the head of the document: its own markup and the style sheet of the classes used.
     using HeadWriter = std::function<void(SvgBuffer&, const StyleClasses&)>;
-    // The document: every part in order after the head; the same whatever the threads.
-    SvgDocument join(const Scale& scale, unsigned threads, const HeadWriter& head);
+    // The document: every part in order after the head; the same whatever the threads. Given the
+    // drawing's frame, it keeps the places of the entities for the page (placesOf).
+    SvgDocument join(const Scale& scale, unsigned threads, const HeadWriter& head,
+                     const Box* frame = nullptr);
+    // The places (PlaceWriter) of the entities of state `l`, in its order, after join.
+    std::vector<SvgBuffer> placesOf(const Layered& l);
 
   private:
     struct Part {
@@ -39,6 +43,7 @@ class DocumentParts {
     };
     void cut();
     std::vector<Part> parts_;
+    std::vector<SvgBuffer> places_;  // of each part
     std::size_t markStart_ = 0;
     std::size_t entities_ = 0;
 };

@@ -18,11 +18,13 @@ struct StateLog {
     std::vector<std::uint32_t> order;
     std::array<std::size_t, kLayers + 1> at{};
     std::vector<std::uint8_t> codes;
+    std::vector<SvgBuffer> places;  // PlaceWriter's, in the order of `order`
 };
 
 struct DrawingLog {
     StateLog handOver, reply;
     Scale scale;        // drawing units per pixel of the picture
+    Box frame;          // the drawing's part of the picture, in drawing units (y upwards)
     StyleClasses used;  // the classes of its style sheet
 };
 

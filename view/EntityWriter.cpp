@@ -1,12 +1,37 @@
 // Each entity kind: its extent, then its element. Marks and block insertions are in Markers.cpp.
 #include "EntityWriter.h"
 
+#include <array>
+#include <cstring>
+
 #include "util/CharacterClasses.h"
 #include "util/Tolerance.h"
 
 namespace JwwView::detail {
 
 using namespace JwwGaibu;
+
+namespace {
+
+// The two characters of each number of 12 bits.
+constexpr auto kPlaceDigits = [] {
+    constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::array<std::array<char, 2>, 1 << PlaceWriter::kBits> pairs{};
+    for (std::size_t v = 0; v < pairs.size(); ++v)
+        pairs[v] = {kDigits[v >> 6], kDigits[v & 63]};
+    return pairs;
+}();
+
+}  // namespace
+
+void PlaceWriter::put(unsigned a, unsigned b, unsigned c, unsigned d) {
+    char* p = out_.room(8);
+    std::memcpy(p, kPlaceDigits[a].data(), 2);
+    std::memcpy(p + 2, kPlaceDigits[b].data(), 2);
+    std::memcpy(p + 4, kPlaceDigits[c].data(), 2);
+    std::memcpy(p + 6, kPlaceDigits[d].data(), 2);
+    out_.advance(p + 8);
+}
 
 // ---- Segments: a <line>, or the consecutive segments of one polyline one <path> ----------------
 
@@ -18,6 +43,7 @@ void ExtentOf::operator()(std::int32_t, const TJwwEntLine& e) const {
 
 void PieceWriter::operator()(std::int32_t, const TJwwEntLine& e) {
     if (!SegmentShown(e.x1, e.y1, e.x2, e.y2)) return;
+    if (places_) places_->segment(e.x1, e.y1, e.x2, e.y2);
     const Style s = strokeOf(e.att);
     if (e.CrvNo != 0 && pathOpen_ && s == style_ && e.CrvNo == pathCrv_) {
         joined_ = true;
@@ -65,6 +91,7 @@ void ExtentOf::operator()(std::int32_t, const TJwwEntCircle& e) const {
 void PieceWriter::operator()(std::int32_t, const TJwwEntCircle& e) {
     const auto r = CircleRadius(e);
     if (!r) return;
+    if (places_) places_->box({e.cx - *r, e.cy - *r, e.cx + *r, e.cy + *r});
     use(strokeOf(e.att));
     ++started_;
     out_.put("<circle cx=\"");
@@ -85,6 +112,7 @@ void ExtentOf::operator()(std::int32_t, const TJwwEntArc& e) const {
 void PieceWriter::operator()(std::int32_t, const TJwwEntArc& e) {
     const auto el = ArcShape(e);
     if (!el) return;
+    boxOf(*el);
     use(strokeOf(e.att));
     if (el->full) {
         wholeEllipse(*el);
@@ -121,6 +149,16 @@ std::u16string FamilyOf(std::u16string_view fo) {
 void PieceWriter::text(const TJwwEntText& t) {
     const auto f = TextShape(t);
     if (!f) return;
+    if (places_) {
+        if (f->onScreen) {
+            // Square characters, none wider than kFallbackTextPx.
+            places_->place(t.x1, t.y1, kFallbackTextPx * (static_cast<double>(t.st.size()) + 1));
+        } else {
+            Box b;
+            TextExtent(t, *f, b);
+            places_->box(b);
+        }
+    }
     use(fillOf(t.att.Col));
     ++started_;
     screenText_ = screenText_ || f->onScreen;
@@ -168,6 +206,7 @@ void ExtentOf::operator()(std::int32_t, const TJwwEntPnt& e) const {
 
 void PieceWriter::operator()(std::int32_t, const TJwwEntPnt& e) {
     if (!PlaceShown(e.px, e.py)) return;
+    if (places_) places_->place(e.px, e.py, 3);
     use(fillOf(e.att.Col));
     ++started_;
     out_.put("<circle cx=\"");
@@ -233,6 +272,12 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntSld4& e) {
 }
 
 void PieceWriter::polygon(std::initializer_list<Point> corners) {
+    if (places_) {
+        Box b;
+        for (const Point& p : corners)
+            b.add(p.x, p.y);
+        places_->box(b);
+    }
     ++started_;
     out_.put("<polygon points=\"");
     bool first = true;
@@ -256,6 +301,7 @@ void ExtentOf::operator()(std::int32_t kind, const TJwwEntSldC& e) const {
 void PieceWriter::operator()(std::int32_t kind, const TJwwEntSldC& e) {
     const auto s = RoundSolidShape(kind, e);
     if (!s) return;
+    boxOf(s->edge);
     use(solidOf(e.att, e.Color));
     if (s->edge.full) {
         wholeEllipse(s->edge);
@@ -278,6 +324,7 @@ void ExtentOf::operator()(std::int32_t, const TJwwEntSldD& e) const {
 void PieceWriter::operator()(std::int32_t, const TJwwEntSldD& e) {
     const auto ring = RingShape(e);
     if (!ring) return;
+    boxOf(ring->outer);
     use(solidOf(e.att, e.Color));
     ++started_;
     out_.put("<path fill-rule=\"evenodd\" d=\"M");
@@ -378,6 +425,14 @@ void PieceWriter::arc(const Ellipse& el) {
         out_.put(sweepFlag ? " 1 " : " 0 ");
         pairRounded(q.x, q.y);
     }
+}
+
+// The place of an arc's or a solid's element: the box of the circle around its whole ellipse,
+// which holds a sector's centre too and takes no angles to work out.
+void PieceWriter::boxOf(const Ellipse& el) {
+    if (!places_) return;
+    const double r = std::max(el.a, std::fabs(el.b));
+    places_->box({el.cx - r, el.cy - r, el.cx + r, el.cy + r});
 }
 
 // A <circle> where the semi-axes are equal, else an <ellipse> turned by its direction.

@@ -48,12 +48,49 @@ inline constexpr double kTextEm = 100;
 inline constexpr std::uint8_t kJoined = 4;
 inline constexpr std::uint8_t kScreenText = 8;
 
+// For the page's pointer, where each element that an entity began is, and each segment that went
+// on a path, in their order: four numbers of 12 bits over the longer side of the drawing's frame,
+// two characters of base64url each. A segment's two ends; a box that holds what scales with the
+// zoom; or the place of what keeps its size on the screen, how far it reaches from there in
+// pixels at most, and 0. Coarse, so cheap to write and to read, and fine enough that the script
+// measures exactly only the elements near the pointer.
+class PlaceWriter {
+  public:
+    static constexpr int kBits = 12;
+    // The length that the numbers' steps divide.
+    static double Side(const Box& frame) {
+        return std::max(frame.x1 - frame.x0, frame.y1 - frame.y0);
+    }
+    PlaceWriter(SvgBuffer& out, const Box& frame)
+        : out_(out),
+          x0_(frame.x0),
+          y0_(frame.y0),
+          perUnit_(Side(frame) > 0 ? kSteps / Side(frame) : 0) {}
+
+    void segment(double x1, double y1, double x2, double y2) { put(x(x1), y(y1), x(x2), y(y2)); }
+    void box(const Box& b) { put(x(b.x0), y(b.y0), x(b.x1), y(b.y1)); }
+    void place(double px, double py, double reachPx) { put(x(px), y(py), step(reachPx), 0); }
+
+  private:
+    static constexpr double kSteps = (1 << kBits) - 1;
+    unsigned x(double v) const { return step((v - x0_) * perUnit_); }
+    unsigned y(double v) const { return step((v - y0_) * perUnit_); }
+    static unsigned step(double v) {
+        return static_cast<unsigned>(std::clamp(v + 0.5, 0.0, kSteps));
+    }
+    void put(unsigned a, unsigned b, unsigned c, unsigned d);
+
+    SvgBuffer& out_;
+    double x0_, y0_, perUnit_;
+};
+
 // Writes the entities of one piece of a layer, in their order, opening a group of style classes
-// whenever the style changes; consecutive segments of one polyline become one path.
+// whenever the style changes; consecutive segments of one polyline become one path. For the page,
+// the places of what it writes go to `places`.
 class PieceWriter {
   public:
-    PieceWriter(SvgBuffer& out, const Scale& scale, bool highlight)
-        : out_(out), scale_(scale), highlight_(highlight) {}
+    PieceWriter(SvgBuffer& out, const Scale& scale, bool highlight, PlaceWriter* places = nullptr)
+        : out_(out), scale_(scale), highlight_(highlight), places_(places) {}
 
     const StyleClasses& used() const { return used_; }
     void finish();
@@ -97,6 +134,7 @@ class PieceWriter {
     void polygon(std::initializer_list<Point> corners);
     void arc(const Ellipse& el);
     void wholeEllipse(const Ellipse& el);
+    void boxOf(const Ellipse& el);
     void text(const JwwGaibu::TJwwEntText& t);
     void mark(const JwwGaibu::TJwwEntMark& e);
     void markPath(int code, double h);
@@ -106,6 +144,7 @@ class PieceWriter {
     SvgBuffer& out_;
     const Scale& scale_;
     bool highlight_;
+    PlaceWriter* places_;
     Style style_;
     StyleClasses used_;
     unsigned started_ = 0;  // elements begun; a block's group is one

@@ -30,6 +30,8 @@ void PieceWriter::mark(const TJwwEntMark& e) {
     if (e.cod < -7 || e.cod > 11) code = 3;
     const bool filled = code == 0 || (code >= 7 && code <= 10);
     const bool round = code == 0 || code == 1 || code == 7;
+    // It reaches its corners, half a diagonal of 8 pixels times its factor away.
+    if (places_) places_->place(e.px, e.py, 6 * bai + 1);
     ++started_;
     out_.put(round ? "<circle" : "<path");
     if (filled) {
@@ -139,6 +141,8 @@ void PieceWriter::operator()(std::int32_t, const TJwwEntBlk& e) {
     if (!PlaceShown(e.px, e.py)) return;
     use(markerOf(e.att));
     const double h = 4 * scale_.u;
+    // The marker, and the name beside it, 11 pixels high, no character wider than that.
+    if (places_) places_->place(e.px, e.py, 17 + 11 * static_cast<double>(e.nam.size()));
     ++started_;
     out_.put("<g transform=\"translate(");
     pair(e.px, e.py);

@@ -9,7 +9,8 @@
 // for each entity its kind, what its picture is (entityCode), the line of its record as a
 // difference from the one before, its attributes as runs of an index into the combinations used;
 // then the solids' RGB values and the texts' strings, and the lines' texts, each in a list of its
-// own. The page is written as parts: the picture and the lines' texts are not copied again.
+// own; and where each of its elements is (PlaceWriter), for the script's pointer. The page is
+// written as parts: the picture and the lines' texts are not copied again.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -18,8 +19,12 @@
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Drawing.h"
+#include "EntityWriter.h"
 #include "PageAssets.h"
 #include "SvgBuffer.h"
 #include "SvgDrawing.h"
@@ -68,6 +73,18 @@ constexpr bool AllPlain(std::uint64_t w) {
            !hasByte(w, '>') && !hasByte(w, '&');
 }
 
+#if defined(__SSE2__)
+// The same for sixteen bytes: as signed bytes, those above U+001F and below U+007F, none of the
+// five.
+inline bool AllPlain(__m128i v) {
+    __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
+                                  _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+    for (const char c : {'"', '\\', '<', '>', '&'})
+        plain = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)), plain);
+    return _mm_movemask_epi8(plain) == 0xFFFF;
+}
+#endif
+
 // A character as the page's JSON holds it: see PutJsonCharacters.
 char* PutCharacter(char* p, char32_t c) {
     if (c == '"' || c == '\\') {
@@ -102,7 +119,16 @@ void PutJsonUtf8(SvgBuffer& out, std::string_view s) {
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n;) {
-        // Eight bytes at a time while they are all plain.
+        // Sixteen bytes, then eight, at a time while they are all plain.
+#if defined(__SSE2__)
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            if (!AllPlain(v)) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+            p += 16;
+            i += 16;
+        }
+#endif
         while (i + 8 <= n) {
             std::uint64_t w;
             std::memcpy(&w, b + i, 8);
@@ -228,10 +254,15 @@ class Parts {
   public:
     Parts() : held_(std::make_shared<PageDocument::Held>()) {}
     SvgBuffer& buffer() { return held_->buffers.emplace_back(); }
+    SvgBuffer& keep(SvgBuffer b) { return held_->buffers.emplace_back(std::move(b)); }
     // The bytes of `b` as they are when the page is made.
     void add(const SvgBuffer& b) { buffers_.push_back({&b, views_.size()}), views_.emplace_back(); }
     void add(std::string_view s) { views_.push_back(s); }
     void keep(SvgDocument picture) { held_->picture = std::move(picture); }
+    // A page of the first parts, which keeps what they point into alive.
+    PageDocument first(std::vector<std::string_view> views) const {
+        return PageDocument(held_, std::move(views));
+    }
     PageDocument page() {
         for (const auto& [b, at] : buffers_)
             views_[at] = b->view();
@@ -246,8 +277,8 @@ class Parts {
 };
 
 // The table of one state into `out`, up to the text of its lines, which is added to `parts` in
-// chunks; `out` is added to the parts before them.
-void PutState(Parts& parts, SvgBuffer& out, const TJGdata& g, const StateLog& log,
+// chunks after `out`, and then the places of its elements, which the picture's pieces wrote.
+void PutState(Parts& parts, SvgBuffer& out, const TJGdata& g, StateLog& log,
               const EntitySources* src, std::string_view name, std::string_view prefix,
               unsigned threads) {
     out.put("{\"name\":\"");
@@ -385,6 +416,9 @@ void PutState(Parts& parts, SvgBuffer& out, const TJGdata& g, const StateLog& lo
     parts.add(out);
     for (const Chunk& c : chunk)
         parts.add(*c.texts);
+    parts.add("\",\"place\":\"");
+    for (SvgBuffer& b : log.places)
+        parts.add(parts.keep(std::move(b)));
 }
 
 // ---- The page ---------------------------------------------------------------------------------
@@ -411,7 +445,7 @@ std::string Base64OfHex(std::string_view hex) {
 }
 
 PageDocument Page(const TJGdata& handOver, const DrawingOptions& options,
-                  const PageSources& sources) {
+                  const PageSources& sources, const PageStart& start) {
     DrawingLog log;
     Parts parts;
     SvgDocument svg = Draw(handOver, options, &log);
@@ -436,16 +470,24 @@ PageDocument Page(const TJGdata& handOver, const DrawingOptions& options,
     head.put("</style>\n<style>\n");
     log.used.putRules(head, Scale{1}, "#view ");
     // Without the script the drawing is shown as it is.
-    head.put("</style>\n<noscript><style>#view > svg { display: block; }</style></noscript>\n"
-             "</head>\n<body>\n<div id=\"view\">\n");
+    head.put(
+        "</style>\n<noscript><style>#view > svg { display: block; }</style></noscript>\n"
+        "</head>\n<body>\n<div id=\"view\">\n");
     parts.add(head);
     parts.add(picture);
+    if (start) start(parts.first({head.view(), picture}));
     SvgBuffer& json = parts.buffer();
     json.put(
         "</div>\n<div id=\"panel\"></div>\n"
         "<script type=\"application/json\" id=\"jww-data\">{\"u\":");
     json.number(log.scale.u);
-    json.put(",\"groups\":");
+    json.put(",\"frame\":[");
+    json.number(log.frame.x0);
+    json.put(',');
+    json.number(log.frame.y0);
+    json.put(',');
+    json.number(PlaceWriter::Side(log.frame));
+    json.put("],\"groups\":");
     PutNames(json, handOver.LGrpName, 16);
     json.put(",\"layers\":");
     PutNames(json, handOver.LayName, 256);
@@ -485,10 +527,10 @@ std::string PageDocument::bytes() const {
 }
 
 PageDocument DrawPage(const TJGdata& handOver, const DrawingOptions& options,
-                      const PageSources& sources) {
+                      const PageSources& sources, const PageStart& start) {
     if (PageEntities(handOver, options) > kMostPageEntities) return {};
     try {
-        return Page(handOver, options, sources);
+        return Page(handOver, options, sources, start);
     } catch (const std::bad_alloc&) {
         return {};
     } catch (const std::length_error&) {

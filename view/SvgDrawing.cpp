@@ -255,13 +255,21 @@ SvgDocument detail::Draw(const TJGdata& handOver, const DrawingOptions& options,
     PutIndicatedPoints(parts.markup, handOver, picture.scale);
     PutCaption(parts.markup, options.caption, legend, picture.x0, -picture.y0, picture.scale);
     parts.markup.put("</svg>\n");
-    SvgDocument svg =
-        parts.join(picture.scale, threads, [&](SvgBuffer& out, const StyleClasses& used) {
+    Box frame;
+    frame.add(picture.x0, picture.y0);
+    frame.add(picture.x0 + picture.w, picture.y0 + picture.h);
+    SvgDocument svg = parts.join(
+        picture.scale, threads,
+        [&](SvgBuffer& out, const StyleClasses& used) {
             PutHead(out, picture, options.title, used);
             if (log) log->used = used;
-        });
+        },
+        log ? &frame : nullptr);
     if (log) {
         log->scale = picture.scale;
+        log->frame = frame;
+        log->handOver.places = parts.placesOf(base);
+        log->reply.places = parts.placesOf(reply);
         log->handOver.order = std::move(base.order);
         log->handOver.at = base.at;
         log->reply.order = std::move(reply.order);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -120,6 +121,9 @@ class PageDocument {
     std::vector<std::string_view> parts_;
 };
 
+/// What DrawPage hands its first parts to: see DrawPage.
+using PageStart = std::function<void(const PageDocument& first)>;
+
 /// The interactive page of `handOver`: one self-contained HTML file (UTF-8) holding the picture
 /// that DrawSvg draws, the table of its entities and a script that lets the reader zoom and pan,
 /// switch layers, the hand-over state, the reply and the indicated points on and off, point at
@@ -128,8 +132,15 @@ class PageDocument {
 /// Content-Security-Policy in the page forbids it to fetch anything; every text from the files is
 /// escaped for where it goes, and the script shows texts as text only. Empty when memory ran
 /// out, or with more than kMostPageEntities entities.
+///
+/// `start`, when given, is called once, on the calling thread, with the page's first parts (its
+/// head and the picture, most of its bytes) as soon as they are made, before the table of the
+/// entities is formatted; the page returned begins with the same parts. Their bytes stay valid
+/// while a copy of `first` lives, whatever DrawPage does after, so that a caller can write them
+/// on another thread meanwhile (a platform::FileReplacement). Not called when DrawPage draws no
+/// page before the picture.
 PageDocument DrawPage(const JwwGaibu::TJGdata& handOver, const DrawingOptions& options,
-                      const PageSources& sources);
+                      const PageSources& sources, const PageStart& start = {});
 
 /// The number of entities a page of `handOver` and options.reply would hold (the entries of
 /// both entity orders), to compare with kMostPageEntities.

@@ -216,7 +216,7 @@ async function main() {
   }
   async function open(page, file) {
     await page.goto('file://' + file);
-    await page.waitForSelector('html[data-jww-indexed]', {state: 'attached', timeout: 60000});
+    await page.waitForSelector('html[data-jww-ready]', {state: 'attached', timeout: 60000});
     await settled(page);
   }
   // Waits until the view rests: no move under way, two frames drawn. (Playwright's own waiting
@@ -224,7 +224,7 @@ async function main() {
   async function settled(page) {
     for (const end = Date.now() + 10000; ;) {
       await page.evaluate(() => new Promise(r => setTimeout(r, 250)));
-      if (await page.evaluate(() => document.querySelector('#view > svg').style.transform === '')) break;
+      if (await page.evaluate(() => document.querySelector('#view > svg').getAnimations().length === 0)) break;
       if (Date.now() > end) throw new Error('the view does not come to rest');
     }
     await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
@@ -264,6 +264,30 @@ async function main() {
     expect(colourNear(png, rx, ry, '#ff5a00'), 'the reply is not drawn in the highlight colour');
     const [ex, ey] = await toClient(page, 150, 140);
     expect(colourNear(png, ex, ey, '#ffffff', 0), 'no background away from the entities');
+  });
+
+  // What the pointer names and highlights as soon as the page is open: the entity under it, and
+  // of a curve the curve itself, not its extent.
+  await check('a hover right after the page opens highlights the entity under the pointer', async (page) => {
+    await open(page, planPage);
+    for (const [x, y, kind, record] of [[100, 40, 'segment', '20 40 180 40'],
+      [160, 104, 'segment', '150 104 170 104'], [160, 120, 'arc', 'ci 160 100 20 0 180 1 0'],
+      [60, 70, 'mark', 'pt 60 70 2 0 4'], [124, 11.2, 'text', 'ch 120 10 1 0 "中心線テスト abc'],
+      [175, 30, 'solid of 3 corners', 'sl 140 20 190 20 190 35']]) {
+      const [cx, cy] = await toClient(page, x, y);
+      await page.mouse.move(cx, cy);
+      await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const named = await page.textContent('#jww-hover');
+      const want = kind + ', line ' + lineNumber(planLines, record);
+      expect(named === want, 'at ' + x + ', ' + y + ' the pointer names "' + named + '", not "' + want + '"');
+    }
+    // The highlight, 7 pixels wide, beside a segment of one pixel.
+    const [cx, cy] = await toClient(page, 100, 40);
+    await page.mouse.move(cx, cy);
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const png = await shot(page, 'hover.png');
+    expect(colourNear(png, cx, cy - 3, '#1e88ff', 0), 'no highlight beside the segment');
+    expect(!colourNear(png, cx, cy - 6, '#1e88ff', 0), 'the highlight is wider than 7 pixels');
   });
 
   await check('a layer switched off takes away its entities and only those', async (page) => {

@@ -3,12 +3,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "platform/FileSystem.h"
+#include "platform/Machine.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -152,6 +154,44 @@ TEST_F(SaveTextLinesTest, FailedStepsLeaveTheTargetUntouched) {
         platform::SetFileFaultsForTesting(nullptr);
         EXPECT_FALSE(saved);
         EXPECT_EQ(ReadBytes(PathOf(file_)), original_);
+        EXPECT_EQ(NamesIn(dir_.path()), std::set<std::string>{"JWC_TEMP.TXT"});
+    }
+}
+
+// A replacement written in steps, as the page is, the first of them on another thread: the
+// target changes only when it is committed whole, and a step that fails ends it.
+TEST_F(SaveTextLinesTest, ReplacementInStepsChangesTheTargetOnlyWhenCommitted) {
+    struct Case {
+        const char* name;
+        std::optional<std::size_t> failWriteAfter;
+        bool commit;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"committed", std::nullopt, true, true},
+        {"given up before the commit", std::nullopt, false, false},
+        {"the disk fills up in the second step", 6, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(PathOf(file_), original_);
+        platform::FileFaults faults;
+        faults.failWriteAfter = c.failWriteAfter;
+        platform::SetFileFaultsForTesting(&faults);
+        bool saved = false;
+        {
+            platform::FileReplacement file(file_);
+            bool first = false;
+            platform::SmallThread([&] { first = file.write("head "); }).join();
+            EXPECT_TRUE(first);
+            const bool second = file.write("and the rest");
+            EXPECT_EQ(second, !c.failWriteAfter);
+            EXPECT_EQ(file.write("."), !c.failWriteAfter);  // nothing more once a step failed
+            if (c.commit) saved = file.commit();
+        }
+        platform::SetFileFaultsForTesting(nullptr);
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(ReadBytes(PathOf(file_)), c.saved ? "head and the rest." : original_);
         EXPECT_EQ(NamesIn(dir_.path()), std::set<std::string>{"JWC_TEMP.TXT"});
     }
 }

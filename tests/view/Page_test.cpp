@@ -2,6 +2,8 @@
 // many of the picture's elements it began, so that the page's script finds them by counting.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ViewFixture.h"
 
 namespace {
@@ -59,6 +61,12 @@ TEST_P(Codes, CountTheElementsEachEntityBegan) {
     for (const char code : codes)
         begun += static_cast<std::size_t>(code - 'A') & 3;
     EXPECT_EQ(begun, EntityElements(svg));
+    // One place for each element begun and for each segment that went on a path, which the
+    // script pairs with the elements by the same counting.
+    std::size_t places = begun;
+    for (const char code : codes)
+        places += (static_cast<std::size_t>(code - 'A') & 4) != 0;
+    EXPECT_EQ(TableValue(page, "place").size(), 8 * places);
     // The page holds the picture as it is, without its XML declaration.
     EXPECT_NE(page.find(svg.substr(svg.find('\n') + 1)), std::string::npos);
 }
@@ -97,9 +105,67 @@ TEST(PageTable, HoldsTheLinesOfTheSourcesInThePicturesOrder) {
     EXPECT_EQ(TableValue(page, "line"), "4,-2,4");  // layer 0-0 first
     const std::size_t text = page.find("\"text\":\"");
     ASSERT_NE(text, std::string::npos);
-    EXPECT_EQ(page.substr(text, page.find("\"}", text) + 1 - text),
+    EXPECT_EQ(page.substr(text, page.find("\",\"place\":", text) + 1 - text),
               "\"text\":\"\\u2028 second \\u0026 \xEF\xBF\xBD \xEF\xBF\xBD\\n"
               "first \\u003c/script\\u003e\\n\\\"third\\\"\\n\"");
+}
+
+// The head and the picture are handed on before the table is made, and stay valid on their own:
+// a caller writes them meanwhile.
+TEST(PageTable, HandsOnItsFirstPartsBeforeTheTable) {
+    const auto g = Read({"0 0 10 0", "ch 0 5 1 0 \"abc"});
+    std::optional<JwwView::PageDocument> first;
+    int calls = 0;
+    std::string whole;
+    {
+        const JwwView::PageDocument page = JwwView::DrawPage(
+            *g, {}, {}, [&](const JwwView::PageDocument& f) { first = f, ++calls; });
+        ASSERT_TRUE(first);
+        ASSERT_LE(first->parts().size(), page.parts().size());
+        for (std::size_t i = 0; i < first->parts().size(); ++i)
+            EXPECT_EQ(first->parts()[i].data(), page.parts()[i].data());
+        whole = page.bytes();
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(whole, Page(*g));
+    const std::string head = first->bytes();
+    EXPECT_EQ(whole.substr(0, head.size()), head);
+    EXPECT_NE(head.find("<svg"), std::string::npos);
+    EXPECT_EQ(head.find("jww-data"), std::string::npos);
+}
+
+// Lines of every length up to 40 with one character to escape at each place, or none: the text
+// is copied many bytes at a time while they are plain, and each of those steps must stop at the
+// character and take up again after it.
+TEST(PageTable, EscapesACharacterWhereverItIsInALine) {
+    const std::pair<char, std::string> kEscapes[] = {
+        {'"', "\\\""}, {'<', "\\u003c"}, {'\x7F', "\\u007f"}, {'\x01', "\\u0001"}};
+    std::vector<std::string> records;
+    std::string texts, want;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            const auto& [c, escaped] = kEscapes[(length + at) % std::size(kEscapes)];
+            std::string line(length, 'a'), out(length, 'a');
+            if (at < length) {
+                line[at] = c;
+                out.replace(at, 1, escaped);
+            }
+            records.push_back("0 " + std::to_string(records.size()) + " 10 0");
+            texts += line + '\n';
+            want += out + "\\n";
+        }
+    }
+    const auto g = Read(records);
+    JwwView::EntitySources src;
+    src.file = u"plan.txt";
+    for (std::size_t k = 0; k < records.size(); ++k)
+        src.lines.push_back(static_cast<std::uint32_t>(k + 1));
+    src.texts = texts;
+    JwwView::PageSources sources;
+    sources.handOver = &src;
+    const std::string page = Page(*g, sources);
+    const std::size_t text = page.find("\"text\":\"") + 8;
+    EXPECT_EQ(page.substr(text, page.find("\",\"place\":", text) - text), want);
 }
 
 }  // namespace

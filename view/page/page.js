@@ -4,7 +4,6 @@
 (function () {
   'use strict';
 
-  const NS = 'http://www.w3.org/2000/svg';
   const view = document.getElementById('view');
   const panel = document.getElementById('panel');
   const svg = view.querySelector('svg');
@@ -36,6 +35,7 @@
     const st = {
       index: index, name: s.name, prefix: s.prefix, file: s.file, n: n, kind: s.kind,
       code: s.code, combos: s.combos, strings: s.strings, rgb: s.rgb, rawText: s.text, texts: null,
+      placeText: s.place,
       group: document.getElementById(s.name), at: s.at,
       line: new Uint32Array(n), attr: new Uint32Array(n), first: new Int32Array(n),
       path: new Int32Array(n), stringOf: new Int32Array(n), rgbOf: new Int32Array(n),
@@ -158,24 +158,31 @@
   svg.removeAttribute('height');
   svg.setAttribute('preserveAspectRatio', 'none');
 
-  function size() { return {w: view.clientWidth || 1, h: view.clientHeight || 1}; }
-  function fit() {
+  // The view's place and size, read when the window changes only: a read of the layout in the
+  // middle of a frame's changes would make the browser lay the whole drawing out at once.
+  let viewRect = null;
+  function measure() {
+    const r = view.getBoundingClientRect();
+    viewRect = {left: r.left, top: r.top, w: view.clientWidth || 1, h: view.clientHeight || 1};
+  }
+  function size() { return viewRect; }
+  function fitBox() {
     const s = size();
     const scale = Math.max(home.w / s.w, home.h / s.h);
     box = {w: s.w * scale, h: s.h * scale, x: 0, y: 0};
     box.x = home.x + (home.w - box.w) / 2;
     box.y = home.y + (home.h - box.h) / 2;
-    update();
   }
+  function fit() { fitBox(); update(); }
   function toDrawing(cx, cy) {  // client pixels to the svg's own units
-    const r = view.getBoundingClientRect(), s = size();
-    return {x: box.x + (cx - r.left) / s.w * box.w, y: box.y + (cy - r.top) / s.h * box.h};
+    const r = viewRect;
+    return {x: box.x + (cx - r.left) / r.w * box.w, y: box.y + (cy - r.top) / r.h * box.h};
   }
   function zoomAt(cx, cy, factor) {
-    const p = toDrawing(cx, cy), r = view.getBoundingClientRect(), s = size();
+    const p = toDrawing(cx, cy), r = viewRect;
     const w = Math.min(Math.max(box.w / factor, home.w * 1e-7), home.w * 50);
-    const h = w * s.h / s.w;
-    box = {w: w, h: h, x: p.x - (cx - r.left) / s.w * w, y: p.y - (cy - r.top) / s.h * h};
+    const h = w * r.h / r.w;
+    box = {w: w, h: h, x: p.x - (cx - r.left) / r.w * w, y: p.y - (cy - r.top) / r.h * h};
     update();
   }
   function panBy(dx, dy) {  // in pixels
@@ -189,6 +196,7 @@
   // of the screen and the indicated points are scaled back; a point's dot gets its radius.
   const fixed = [], dots = [];
   for (const st of states) {
+    st.fixed = new Uint8Array(st.elements.length);
     for (let k = 0; k < st.n; ++k) {
       const kind = st.kind.charCodeAt(k) - 64, c = st.code.charCodeAt(k) - 65;
       for (const i of elementsOf(st, k)) {
@@ -197,15 +205,19 @@
         if (kind === 5 && e.tagName === 'circle') dots.push([e, parseFloat(e.getAttribute('r'))]);
         else if (kind === 6 || kind === 8 || ((c & 8) && e.tagName === 'text'))
           fixed.push([e, e.getAttribute('transform') || '']);
+        else continue;
+        st.fixed[i] = 1;
       }
     }
   }
   for (const g of document.querySelectorAll('#indicated-points > g'))
     fixed.push([g, g.getAttribute('transform') || '']);
 
-  // While the view moves, the pictures are moved as images (a CSS transform of the viewBox last
-  // drawn); the drawing is drawn anew at the new viewBox once it has rested for a moment.
-  let scheduled = false, lastScale = 1, drawn = null, settle = 0;
+  // While the view moves, the drawing and its highlights are moved as images: a CSS transform
+  // of the viewBox last drawn, held by an animation, which the browser applies without going
+  // through the drawing's many layers again (a change of the transform's style would). The
+  // drawing is drawn anew at the new viewBox once it has rested for a moment.
+  let scheduled = false, lastScale = 1, drawn = null, settle = 0, moving = null;
   function update() {
     if (scheduled) return;
     scheduled = true;
@@ -216,19 +228,23 @@
       const scale = drawn.w / box.w;
       const tx = (drawn.x - box.x) * s.w / box.w, ty = (drawn.y - box.y) * s.h / box.h;
       const t = 'translate(' + tx + 'px,' + ty + 'px) scale(' + scale + ')';
-      svg.style.transform = t;
-      top.style.transform = t;
+      const frames = [{transform: t}, {transform: t}];
+      if (moving) {
+        for (const a of moving) a.effect.setKeyframes(frames);
+      } else {
+        moving = [svg, top].map(function (e) {
+          return e.animate(frames, {duration: 1e9, fill: 'forwards'});
+        });
+      }
       clearTimeout(settle);
       settle = setTimeout(commit, 180);
     });
   }
   function commit() {
     drawn = {x: box.x, y: box.y, w: box.w, h: box.h};
-    const vb = box.x + ' ' + box.y + ' ' + box.w + ' ' + box.h;
-    svg.setAttribute('viewBox', vb);
-    top.setAttribute('viewBox', vb);
-    svg.style.transform = '';
-    top.style.transform = '';
+    svg.setAttribute('viewBox', box.x + ' ' + box.y + ' ' + box.w + ' ' + box.h);
+    if (moving) for (const a of moving) a.cancel();
+    moving = null;
     const k = (box.w / size().w) / data.u;
     if (Math.abs(k / lastScale - 1) > 1e-9) {
       lastScale = k;
@@ -238,158 +254,215 @@
     drawOverlay();
   }
 
-  // ---- Highlights: copies of the entity's elements over everything --------------------------
+  // ---- Highlights: the entity's shapes painted on a canvas over the drawing -----------------
 
-  // On a picture of its own over the drawing, so that a highlight repaints only itself.
-  const top = document.createElementNS(NS, 'svg');
-  top.setAttribute('id', 'jww-top');
-  top.setAttribute('preserveAspectRatio', 'none');
-  const overlay = document.createElementNS(NS, 'g');
-  overlay.setAttribute('id', 'jww-overlay');
-  overlay.setAttribute('transform', 'scale(1,-1)');
-  // The copies of texts need the font that their state gives them.
-  const fontFrom = document.getElementById('hand-over');
-  for (const name of ['font-family', 'font-size'])
-    if (fontFrom && fontFrom.hasAttribute(name)) overlay.setAttribute(name, fontFrom.getAttribute(name));
-  top.appendChild(overlay);
+  // A canvas, so that a highlight changes no element: the browser then draws the frame without
+  // going through the drawing's many layers again.
+  const top = el('canvas', {id: 'jww-top'});
+  const paint = top.getContext('2d');
   view.appendChild(top);
-  view.appendChild(el('div', {id: 'jww-glass'}));
+  const glass = el('div', {id: 'jww-glass'});
+  view.appendChild(glass);
   let hovered = null, pinned = null;  // {st, k}
+  const HOVER = {colour: '#1e88ff', stroke: 0.6, fill: 0.6};
+  const PINNED = {colour: '#0047c2', stroke: 0.75, fill: 0.7};
 
-  function addCopies(target, cls) {
-    if (!target) return;
-    const st = target.st, k = target.k;
-    const seg = target.segment || segmentOf(st, k);
-    for (const i of elementsOf(st, k)) {
-      const e = st.elements[i];
-      if (!e || (e.closest('.jww-off'))) continue;
-      let copy;
-      if (seg && e.tagName === 'path') {
-        copy = document.createElementNS(NS, 'line');
-        copy.setAttribute('x1', seg[0]); copy.setAttribute('y1', seg[1]);
-        copy.setAttribute('x2', seg[2]); copy.setAttribute('y2', seg[3]);
-      } else {
-        copy = e.cloneNode(true);
-        copy.removeAttribute('class');
-        copy.removeAttribute('id');
-      }
-      copy.setAttribute('class', cls + (isFilled(st, k, e) ? ' jww-filled' : ''));
-      overlay.appendChild(copy);
-    }
-  }
   function isFilled(st, k, e) {
     const kind = st.kind.charCodeAt(k) - 64;
     return e.tagName === 'text' || kind === 5 || kind >= 9 ||
       (e.tagName === 'circle' && kind === 6);
   }
+  function matrixOf(e) {  // the element's own transform
+    const t = e.transform && e.transform.baseVal.consolidate();
+    return t ? DOMMatrix.fromMatrix(t.matrix) : new DOMMatrix();
+  }
+  function attr(e, name) { return parseFloat(e.getAttribute(name)) || 0; }
+  // The outline of a shape in its own units.
+  function outline(e) {
+    const p = new Path2D();
+    switch (e.tagName) {
+      case 'line':
+        p.moveTo(attr(e, 'x1'), attr(e, 'y1'));
+        p.lineTo(attr(e, 'x2'), attr(e, 'y2'));
+        return p;
+      case 'path': return new Path2D(e.getAttribute('d') || '');
+      case 'circle':
+        p.arc(attr(e, 'cx'), attr(e, 'cy'), Math.abs(attr(e, 'r')), 0, 2 * Math.PI);
+        return p;
+      case 'ellipse':
+        p.ellipse(attr(e, 'cx'), attr(e, 'cy'), Math.abs(attr(e, 'rx')),
+          Math.abs(attr(e, 'ry')), 0, 0, 2 * Math.PI);
+        return p;
+      case 'polygon': {
+        const pts = e.points;
+        for (let i = 0; i < pts.numberOfItems; ++i) {
+          const q = pts.getItem(i);
+          if (i) p.lineTo(q.x, q.y); else p.moveTo(q.x, q.y);
+        }
+        p.closePath();
+        return p;
+      }
+    }
+    return null;
+  }
+  // Element e drawn by matrix m (its parent's units to the canvas's pixels) in the style.
+  function paintElement(e, m, style, filled, seg) {
+    const own = m.multiply(matrixOf(e));
+    if (e.tagName === 'g') {
+      for (const child of e.children) paintElement(child, own, style, false, null);
+      return;
+    }
+    paint.setTransform(1, 0, 0, 1, 0, 0);
+    paint.strokeStyle = paint.fillStyle = style.colour;
+    if (e.tagName === 'text') {
+      const cs = getComputedStyle(e);
+      paint.setTransform(own);
+      paint.font = cs.fontSize + ' ' + cs.fontFamily;
+      if ('letterSpacing' in paint) paint.letterSpacing = cs.letterSpacing === 'normal' ? '0px' : cs.letterSpacing;
+      paint.lineWidth = 1.5 * (window.devicePixelRatio || 1) / Math.sqrt(Math.abs(own.a * own.d - own.b * own.c) || 1);
+      const x = attr(e, 'x'), y = attr(e, 'y'), t = e.textContent;
+      paint.globalAlpha = style.fill;
+      paint.fillText(t, x, y);
+      paint.globalAlpha = style.stroke;
+      paint.strokeText(t, x, y);
+      return;
+    }
+    let local = outline(e);
+    if (seg) {  // one segment of a polyline's path
+      local = new Path2D();
+      local.moveTo(seg[0], seg[1]);
+      local.lineTo(seg[2], seg[3]);
+      filled = false;
+    }
+    if (!local) return;
+    const onScreen = new Path2D();
+    onScreen.addPath(local, own);
+    if (filled) {
+      paint.globalAlpha = style.fill;
+      paint.fill(onScreen, e.getAttribute('fill-rule') === 'evenodd' ? 'evenodd' : 'nonzero');
+    }
+    paint.globalAlpha = style.stroke;
+    paint.lineWidth = 7 * (window.devicePixelRatio || 1);
+    paint.stroke(onScreen);
+  }
+  function paintTarget(target, style) {
+    if (!target || !drawn) return;
+    const st = target.st, k = target.k;
+    const seg = target.segment || segmentOf(st, k);
+    const s = size(), dpr = window.devicePixelRatio || 1;
+    // The drawing's units (y upwards) to the canvas's pixels, at the viewBox last drawn.
+    const m = new DOMMatrix([dpr * s.w / drawn.w, 0, 0, -dpr * s.h / drawn.h,
+      -dpr * drawn.x * s.w / drawn.w, -dpr * drawn.y * s.h / drawn.h]);
+    for (const i of elementsOf(st, k)) {
+      const e = st.elements[i];
+      if (!e || e.closest('.jww-off')) continue;
+      paintElement(e, m, style, isFilled(st, k, e), e.tagName === 'path' ? seg : null);
+    }
+  }
   function drawOverlay() {
-    while (overlay.firstChild) overlay.removeChild(overlay.firstChild);
-    addCopies(pinned, 'jww-pinned');
+    const s = size(), dpr = window.devicePixelRatio || 1;
+    const w = Math.round(s.w * dpr), h = Math.round(s.h * dpr);
+    if (top.width !== w || top.height !== h) { top.width = w; top.height = h; }
+    paint.setTransform(1, 0, 0, 1, 0, 0);
+    paint.clearRect(0, 0, w, h);
+    paint.lineJoin = paint.lineCap = 'round';
+    paintTarget(pinned, PINNED);
     if (hovered && !(pinned && hovered.st === pinned.st && hovered.k === pinned.k))
-      addCopies(hovered, 'jww-hover');
+      paintTarget(hovered, HOVER);
+    paint.setTransform(1, 0, 0, 1, 0, 0);
+    paint.globalAlpha = 1;
   }
 
   // ---- What is under the pointer -------------------------------------------------------------
 
-  // The browser's own hit-testing walks every element of a drawing that misses, so the page
-  // keeps a grid of the elements' extents in drawing units, built bit by bit once the drawing is
-  // shown, and measures the distance to the few elements near the pointer.
+  // The browser's own hit-testing walks every element of a drawing that misses. The page's
+  // table gives where each element is, coarsely (four numbers of 12 bits over the drawing's
+  // frame: a segment's ends, a box, or a place with how far in pixels it reaches); the pointer
+  // looks through all of them, and measures exactly the few near it.
   const TOLERANCE = 5;  // pixels
-  const REACH = 40;     // pixels: the most that a mark or a text of screen size reaches
-  const CELLS = 256;
-  const all = [];       // [state, element number, fixed size]
-  for (const st of states) for (let i = 0; i < st.elements.length; ++i) all.push([st, i]);
-  const fixedSet = new Set(fixed.map(function (f) { return f[0]; }).concat(dots.map(function (d) { return d[0]; })));
-  const X0 = home.x, Y0 = -(home.y + home.h), CW = home.w / CELLS, CH = home.h / CELLS;
-  const grids = [new Map(), new Map()];  // of the elements that scale, and of those that do not
-  const extents = new Float64Array(all.length * 4);
-  const large = [];
-  const reachPx = new Float64Array(all.length);
-  let indexed = 0;
-
-  function cellOf(x, y) {
-    return [Math.max(0, Math.min(CELLS - 1, Math.floor((x - X0) / CW))),
-      Math.max(0, Math.min(CELLS - 1, Math.floor((y - Y0) / CH)))];
+  const STEPS = 4095, STEP = data.frame[2] / STEPS;
+  const SEGMENT = 1, BOX = 2, PLACE = 3;
+  const DIGIT = new Int8Array(128).fill(-1);
+  'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_'.split('')
+    .forEach(function (ch, v) { DIGIT[ch.charCodeAt(0)] = v; });
+  for (const st of states) {
+    const s = st.placeText || '';
+    const count = s.length >> 3;
+    st.rec = new Float64Array(4 * count);
+    st.recType = new Uint8Array(count);
+    st.recElement = new Int32Array(count);
+    const value = function (at) { return DIGIT[s.charCodeAt(at) & 127] * 64 + DIGIT[s.charCodeAt(at + 1) & 127]; };
+    let r = 0;
+    const add = function (i, type) {
+      if (r >= count || i < 0 || i >= st.elements.length) return;
+      const o = 8 * r, x0 = data.frame[0], y0 = data.frame[1];
+      st.rec[4 * r] = x0 + value(o) * STEP;
+      st.rec[4 * r + 1] = y0 + value(o + 2) * STEP;
+      st.rec[4 * r + 2] = type === PLACE ? value(o + 4) : x0 + value(o + 4) * STEP;
+      st.rec[4 * r + 3] = type === PLACE ? 0 : y0 + value(o + 6) * STEP;
+      st.recType[r] = type;
+      st.recElement[r++] = i;
+    };
+    for (let k = 0; k < st.n; ++k) {
+      const kind = st.kind.charCodeAt(k) - 64, c = st.code.charCodeAt(k) - 65;
+      if (c & 4) add(st.path[k], SEGMENT);
+      for (let j = 0; j < (c & 3); ++j) {
+        const i = st.first[k] + j;
+        const e = st.elements[i];
+        const text = kind === 4 || (kind === 7 && e && e.tagName === 'text');
+        add(i, kind === 1 || (kind === 7 && !text) ? SEGMENT
+          : kind === 5 || kind === 6 || kind === 8 || (text && (c & 8)) ? PLACE : BOX);
+      }
+    }
+    st.records = r;
+    // The exact extents of the elements that are looked at, measured when first needed; of
+    // what keeps its size on the screen its place and its extent around it in pixels.
+    st.exact = new Float64Array(4 * st.elements.length);
+    st.around = new Float64Array(4 * st.elements.length);
+    st.measured = new Uint8Array(st.elements.length);
   }
+
   function segmentsOf(e) {
     if (!e.__jwwSegments) e.__jwwSegments = pathSegments(e);
     return e.__jwwSegments;
   }
-  // The extent of element j in drawing units (y upwards); a mark's is its place.
-  function extent(j) {
-    const e = all[j][0].elements[all[j][1]];
-    const fixedSize = fixedSet.has(e);
+  // The extent of element i of a state in drawing units (y upwards), from the browser's own
+  // measure; of what keeps its size on the screen its place, and its extent around that in
+  // pixels, measured at the scale that the last drawing gave it.
+  function exact(st, i) {
+    if (st.measured[i]) return;
+    st.measured[i] = 1;
+    const e = st.elements[i];
+    const m = e.transform && e.transform.baseVal.consolidate();
     let b;
-    if (fixedSize) {
-      // Its place, and how far it reaches from there in pixels, which the zoom does not change.
-      const m = e.transform && e.transform.baseVal.consolidate();
+    try { b = e.getBBox(); } catch (err) { b = {x: 0, y: 0, width: 0, height: 0}; }
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    for (const c of [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height], [b.x + b.width, b.y + b.height]]) {
+      const q = m ? new DOMPoint(c[0], c[1]).matrixTransform(m.matrix) : {x: c[0], y: c[1]};
+      x0 = Math.min(x0, q.x); y0 = Math.min(y0, q.y); x1 = Math.max(x1, q.x); y1 = Math.max(y1, q.y);
+    }
+    if (st.fixed[i]) {
       const x = e.tagName === 'circle' && !m ? e.cx.baseVal.value : m ? m.matrix.e : 0;
       const y = e.tagName === 'circle' && !m ? e.cy.baseVal.value : m ? m.matrix.f : 0;
-      let local;
-      try { local = e.getBBox(); } catch (err) { local = {x: 0, y: 0, width: 0, height: 0}; }
-      let far = 0;
-      for (const c of [[local.x, local.y], [local.x + local.width, local.y], [local.x, local.y + local.height], [local.x + local.width, local.y + local.height]]) {
-        const q = m ? new DOMPoint(c[0], c[1]).matrixTransform(m.matrix) : {x: c[0], y: c[1]};
-        far = Math.max(far, Math.hypot(q.x - x, q.y - y));
-      }
-      reachPx[j] = far / (box.w / size().w);
-      b = {x: x, y: y, width: 0, height: 0};
+      const px = lastScale * data.u;
+      st.exact.set([x, y, x, y], i * 4);
+      st.around.set([(x0 - x) / px, (y0 - y) / px, (x1 - x) / px, (y1 - y) / px], i * 4);
     } else {
-      try { b = e.getBBox(); } catch (err) { b = {x: 0, y: 0, width: 0, height: 0}; }
-      const m = e.transform && e.transform.baseVal.consolidate();
-      if (m) {
-        let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
-        for (const c of [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height], [b.x + b.width, b.y + b.height]]) {
-          const q = new DOMPoint(c[0], c[1]).matrixTransform(m.matrix);
-          x0 = Math.min(x0, q.x); y0 = Math.min(y0, q.y); x1 = Math.max(x1, q.x); y1 = Math.max(y1, q.y);
-        }
-        b = {x: x0, y: y0, width: x1 - x0, height: y1 - y0};
-      }
+      st.exact.set([x0, y0, x1, y1], i * 4);
     }
-    extents.set([b.x, b.y, b.x + b.width, b.y + b.height], j * 4);
-    return fixedSize;
-  }
-  function indexSome(deadline) {
-    while (indexed < all.length && performance.now() < deadline) {
-      const j = indexed++;
-      const grid = grids[extent(j) ? 1 : 0];
-      const put = function (cx, cy) {
-        const key = cx * CELLS + cy;
-        let list = grid.get(key);
-        if (!list) grid.set(key, list = []);
-        if (list[list.length - 1] !== j) list.push(j);
-      };
-      const e = all[j][0].elements[all[j][1]];
-      const segments = e.tagName === 'line' ? [[e.x1.baseVal.value, e.y1.baseVal.value, e.x2.baseVal.value, e.y2.baseVal.value]]
-        : e.tagName === 'path' && !/[AaZz]/.test(e.getAttribute('d') || '') ? segmentsOf(e) : null;
-      if (segments) {  // the cells along its segments
-        for (const sg of segments) {
-          const steps = Math.ceil(2 * Math.max(Math.abs(sg[2] - sg[0]) / CW, Math.abs(sg[3] - sg[1]) / CH)) + 1;
-          for (let t = 0; t <= steps; ++t) {
-            const c = cellOf(sg[0] + (sg[2] - sg[0]) * t / steps, sg[1] + (sg[3] - sg[1]) * t / steps);
-            put(c[0], c[1]);
-          }
-        }
-        continue;
-      }
-      const a = cellOf(extents[j * 4], extents[j * 4 + 1]), b = cellOf(extents[j * 4 + 2], extents[j * 4 + 3]);
-      if ((b[0] - a[0] + 1) * (b[1] - a[1] + 1) > 1024) {  // a large one: looked at every time
-        large.push(j);
-        continue;
-      }
-      for (let cx = a[0]; cx <= b[0]; ++cx)
-        for (let cy = a[1]; cy <= b[1]; ++cy) put(cx, cy);
-    }
-    if (indexed < all.length) setTimeout(function () { indexSome(performance.now() + 12); }, 0);
-    else document.documentElement.setAttribute('data-jww-indexed', '1');
   }
 
   function distanceToSegment(s, x, y) { return Math.sqrt(segmentDistance(s, x, y)); }
-  // The distance in pixels from client point (cx, cy), drawing point (x, y), to element j.
-  function distance(j, x, y, cx, cy, upp) {
-    const e = all[j][0].elements[all[j][1]];
+  // The distance in pixels from drawing point (x, y) to element i of a state.
+  function distance(st, i, x, y, upp) {
+    const e = st.elements[i];
     const tag = e.tagName;
-    if (fixedSet.has(e)) return Math.max(0, Math.hypot(x - extents[j * 4], y - extents[j * 4 + 1]) / upp - reachPx[j]);
+    if (st.fixed[i]) {  // its extent on the screen
+      exact(st, i);
+      const o = i * 4, p = st.exact, a = st.around;
+      return Math.hypot(Math.max(p[o] + a[o] * upp - x, 0, x - p[o] - a[o + 2] * upp),
+        Math.max(p[o + 1] + a[o + 1] * upp - y, 0, y - p[o + 1] - a[o + 3] * upp)) / upp;
+    }
     if (tag === 'line') {
       return distanceToSegment([e.x1.baseVal.value, e.y1.baseVal.value, e.x2.baseVal.value, e.y2.baseVal.value], x, y) / upp;
     }
@@ -398,11 +471,9 @@
       for (const s of segmentsOf(e)) best = Math.min(best, distanceToSegment(s, x, y));
       return best / upp;
     }
-    if (tag === 'circle' && !e.hasAttribute('transform')) {
-      return Math.abs(Math.hypot(x - e.cx.baseVal.value, y - e.cy.baseVal.value) - e.r.baseVal.value) / upp;
-    }
     if (tag === 'polygon') {
-      const pts = Array.from(e.points, function (q) { return [q.x, q.y]; });
+      if (!e.__jwwCorners) e.__jwwCorners = Array.from(e.points, function (q) { return [q.x, q.y]; });
+      const pts = e.__jwwCorners;
       let inside = false, best = Infinity;
       for (let a = 0, b = pts.length - 1; a < pts.length; b = a++) {
         const pa = pts[a], pb = pts[b];
@@ -411,44 +482,118 @@
       }
       return inside ? 0 : best / upp;
     }
-    // Arcs, ellipses, circular solids and texts: their extent.
-    const o = j * 4;
-    return Math.hypot(Math.max(extents[o] - x, 0, x - extents[o + 2]), Math.max(extents[o + 1] - y, 0, y - extents[o + 3])) / upp;
+    if (tag === 'text') {  // a text: its extent
+      exact(st, i);
+      const o = i * 4, b = st.exact;
+      return Math.hypot(Math.max(b[o] - x, 0, x - b[o + 2]), Math.max(b[o + 1] - y, 0, y - b[o + 3])) / upp;
+    }
+    // Circles, ellipses, arcs and circular solids: their outline, and a solid's inside.
+    const k = st.owner[i];
+    if (k >= 0 && st.kind.charCodeAt(k) - 64 >= 12 && insideFill(e, x, y)) return 0;
+    if (tag === 'circle' && !e.hasAttribute('transform')) {
+      return Math.abs(Math.hypot(x - e.cx.baseVal.value, y - e.cy.baseVal.value) - e.r.baseVal.value) / upp;
+    }
+    return curveDistance(e, x, y) / upp;
+  }
+  function insideFill(e, x, y) {
+    const p = matrixOf(e).inverse().transformPoint(new DOMPoint(x, y));
+    try { return e.isPointInFill(p); } catch (err) { return false; }
+  }
+  // The distance from (x, y) to a curve's outline, in the state's units: the nearest of points
+  // along it, taken once, and then the nearest point between that one's neighbours.
+  const CURVE_POINTS = 64;
+  function curveDistance(e, x, y) {
+    let c = e.__jwwCurve;
+    if (!c) {
+      let total = 0;
+      try { total = e.getTotalLength(); } catch (err) { return Infinity; }
+      c = e.__jwwCurve = {m: matrixOf(e), total: total, at: new Float64Array(2 * CURVE_POINTS + 2)};
+      for (let j = 0; j <= CURVE_POINTS; ++j) {
+        const p = c.m.transformPoint(e.getPointAtLength(total * j / CURVE_POINTS));
+        c.at[2 * j] = p.x;
+        c.at[2 * j + 1] = p.y;
+      }
+    }
+    const away = function (length) {
+      const p = c.m.transformPoint(e.getPointAtLength(length));
+      return Math.hypot(p.x - x, p.y - y);
+    };
+    let nearest = 0, least = Infinity;
+    for (let j = 0; j <= CURVE_POINTS; ++j) {
+      const dist = Math.hypot(c.at[2 * j] - x, c.at[2 * j + 1] - y);
+      if (dist < least) { least = dist; nearest = j; }
+    }
+    // A golden-section search between the neighbours of the nearest point.
+    let lo = c.total * Math.max(0, nearest - 1) / CURVE_POINTS;
+    let hi = c.total * Math.min(CURVE_POINTS, nearest + 1) / CURVE_POINTS;
+    const g = (Math.sqrt(5) - 1) / 2;
+    let p = hi - g * (hi - lo), q = lo + g * (hi - lo), dp = away(p), dq = away(q);
+    for (let n = 0; n < 24; ++n) {
+      if (dp < dq) { hi = q; q = p; dq = dp; p = hi - g * (hi - lo); dp = away(p); }
+      else { lo = p; p = q; dp = dq; q = lo + g * (hi - lo); dq = away(q); }
+    }
+    return Math.min(least, dp, dq);
   }
 
+  // The entity under client point (cx, cy): within TOLERANCE pixels, the nearest, and of those
+  // the topmost (the reply over the hand-over state, a later element over an earlier one). The
+  // coarse places give each element a distance that its exact one cannot be less than; the
+  // elements are measured exactly in the order of those, until no nearer one can follow.
   function hit(cx, cy) {
     const d = toDrawing(cx, cy);
     const x = d.x, y = -d.y;
-    if (indexed < all.length) return null;  // the grid is not ready yet
-    const upp = box.w / size().w;
-    let best = -1, bestD = TOLERANCE;
-    const seen = new Set();
-    function consider(j, g, reach) {
-      if (seen.has(j)) return;
-      seen.add(j);
-      const o = j * 4;
-      if (!g && (x < extents[o] - reach || x > extents[o + 2] + reach ||
-          y < extents[o + 1] - reach || y > extents[o + 3] + reach)) return;
-      const e = all[j][0].elements[all[j][1]];
-      if (e.closest('.jww-off')) return;
-      const dist = distance(j, x, y, cx, cy, upp);
-      if (dist < bestD || (dist === bestD && j > best)) { bestD = dist; best = j; }
-    }
-    for (const j of large) consider(j, 0, TOLERANCE * upp);
-    for (let g = 0; g < 2; ++g) {
-      const reach = (g ? REACH + TOLERANCE : TOLERANCE) * upp;
-      const a = cellOf(x - reach, y - reach), b = cellOf(x + reach, y + reach);
-      for (let gx = a[0]; gx <= b[0]; ++gx) {
-        for (let gy = a[1]; gy <= b[1]; ++gy) {
-          const list = grids[g].get(gx * CELLS + gy);
-          if (!list) continue;
-          for (const j of list) consider(j, g, reach);
+    const upp = box.w / size().w, tol = TOLERANCE * upp;
+    const near = [];  // per element near enough: its least distance in pixels, state, element
+    for (let s = 0; s < states.length; ++s) {
+      const st = states[s], rec = st.rec, type = st.recType, element = st.recElement;
+      for (let r = 0, o = 0; r < st.records; ++r, o += 4) {
+        const a = rec[o], b = rec[o + 1], c = rec[o + 2], e = rec[o + 3];
+        let gap;  // in drawing units, less what the coarse numbers may be off by
+        if (type[r] === PLACE) {
+          const dx = Math.abs(x - a), dy = Math.abs(y - b), reach = c * upp + tol + STEP;
+          if (dx > reach || dy > reach) continue;
+          gap = Math.sqrt(dx * dx + dy * dy) - c * upp - STEP;
+        } else if (type[r] === SEGMENT) {
+          if ((x < a - tol - STEP && x < c - tol - STEP) || (x > a + tol + STEP && x > c + tol + STEP) ||
+              (y < b - tol - STEP && y < e - tol - STEP) || (y > b + tol + STEP && y > e + tol + STEP)) continue;
+          const sx = c - a, sy = e - b, length = sx * sx + sy * sy;
+          const t = length > 0 ? Math.max(0, Math.min(1, ((x - a) * sx + (y - b) * sy) / length)) : 0;
+          const ex = a + t * sx - x, ey = b + t * sy - y;
+          gap = Math.sqrt(ex * ex + ey * ey) - STEP;
+        } else {
+          const gx = Math.max(a - x, 0, x - c), gy = Math.max(b - y, 0, y - e);
+          if (gx > tol + STEP || gy > tol + STEP) continue;
+          gap = Math.sqrt(gx * gx + gy * gy) - STEP;
         }
+        if (gap <= tol) near.push(Math.max(0, gap) / upp, s, element[r]);
       }
     }
-    if (best < 0) return null;
-    const at = entityAt(all[best][0], all[best][1], x, y);
-    return at.k >= 0 ? {st: all[best][0], k: at.k, segment: at.segment} : null;
+    // The least distance first, and of equal ones the topmost: the first element measured at no
+    // more than its least distance is the one under the pointer, if no nearer one follows.
+    const order = [];
+    for (let n = 0; n < near.length; n += 3) order.push(n);
+    const above = function (s, i, t, j) { return s > t || (s === t && i > j); };
+    order.sort(function (p, q) {
+      return near[p] - near[q] || (above(near[p + 1], near[p + 2], near[q + 1], near[q + 2]) ? -1 : 1);
+    });
+    let best = null, bestD = TOLERANCE;
+    const seen = new Set();
+    for (const n of order) {
+      const s = near[n + 1], i = near[n + 2], st = states[s];
+      if (near[n] > bestD || (best && near[n] === bestD && !above(s, i, best[0], best[1]))) break;
+      if (seen.has(s * 4294967296 + i)) continue;
+      seen.add(s * 4294967296 + i);
+      if (st.elements[i].closest('.jww-off')) continue;
+      const dist = distance(st, i, x, y, upp);
+      if (dist < bestD || (dist === bestD && (!best || above(s, i, best[0], best[1])))) {
+        bestD = dist;
+        best = [s, i];
+      }
+    }
+    if (!best) return null;
+    const st = states[best[0]];
+    const at = entityAt(st, best[1], x, y);
+    return at.k >= 0 ? {st: st, k: at.k, segment: at.segment} : null;
   }
 
   // ---- The panel -----------------------------------------------------------------------------
@@ -707,18 +852,19 @@
       if (!hoverQueued) return;
       const q = hoverQueued;
       hoverQueued = null;
-      // What is under the pointer first, while the page's layout is clean; then the changes.
+      // What is under the pointer and its highlight first, while the page is clean; then the
+      // texts of the panel.
       const d = toDrawing(q[0], q[1]);
       const h = drag ? null : hit(q[0], q[1]);
-      pointer.textContent = 'x ' + number(d.x) + '   y ' + number(-d.y);
       const same = h && hovered && h.st === hovered.st && h.k === hovered.k;
       if (!same) {
         hovered = h;
+        drawOverlay();
         hoverLine.textContent = h ? (KINDS[h.st.kind.charCodeAt(h.k) - 64] || '') +
           (h.st.line[h.k] ? ', line ' + h.st.line[h.k] : '') + (h.st === reply ? ' of the reply' : '')
           : '\u00a0';
-        drawOverlay();
       }
+      pointer.textContent = 'x ' + number(d.x) + '   y ' + number(-d.y);
     });
   }
   view.addEventListener('pointerdown', function (ev) {
@@ -743,7 +889,7 @@
     if (drag) {
       if (Math.abs(ev.clientX - drag.x0) + Math.abs(ev.clientY - drag.y0) > 4) drag.moved = true;
       if (drag.moved) {
-        view.classList.add('jww-dragging');
+        glass.classList.add('jww-dragging');
         panBy(ev.clientX - drag.x, ev.clientY - drag.y);
       }
       drag.x = ev.clientX;
@@ -756,7 +902,7 @@
     if (!drag) return;
     const click = !drag.moved && ev.type === 'pointerup';
     drag = null;
-    view.classList.remove('jww-dragging');
+    glass.classList.remove('jww-dragging');
     if (click) {
       pinned = hit(ev.clientX, ev.clientY);
       describe(pinned);
@@ -779,8 +925,8 @@
     const t = ev.target;
     if (t && ((t.tagName === 'INPUT' && t.type !== 'checkbox') || t.tagName === 'SELECT')) return;
     if (ev.ctrlKey || ev.metaKey || ev.altKey) return;
-    const r = view.getBoundingClientRect(), s = size();
-    const cx = r.left + s.w / 2, cy = r.top + s.h / 2;
+    const r = viewRect;
+    const cx = r.left + r.w / 2, cy = r.top + r.h / 2;
     const moves = {ArrowLeft: [1, 0], ArrowRight: [-1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1]};
     if (ev.key === '+' || ev.key === '=') zoomAt(cx, cy, 1.25);
     else if (ev.key === '-' || ev.key === '_') zoomAt(cx, cy, 0.8);
@@ -800,6 +946,7 @@
     zoomAt(r.left + r.width / 2, r.top + r.height / 2, 0.8);
   });
   window.addEventListener('resize', function () {
+    measure();
     const s = size();
     const cx = box.x + box.w / 2, cy = box.y + box.h / 2;
     box.h = box.w * s.h / s.w;
@@ -808,11 +955,13 @@
     update();
   });
 
-  fit();
+  // The drawing is laid out and drawn once, whole, at the view that fits it; the pointer finds
+  // what is under it from here on.
+  measure();
+  fitBox();
   commit();
-  view.classList.add('jww-ready');  // the drawing is drawn once, whole, from here on
+  view.classList.add('jww-ready');
   requestAnimationFrame(function () {
     document.documentElement.setAttribute('data-jww-ready', '1');
-    setTimeout(function () { indexSome(performance.now() + 12); }, 0);
   });
 })();
