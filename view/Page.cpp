@@ -276,105 +276,60 @@ class Parts {
     std::vector<std::string_view> views_;
 };
 
-// The table of one state into `out`, up to the text of its lines, which is added to `parts` in
-// chunks after `out`, and then the places of its elements, which the picture's pieces wrote.
-void PutState(Parts& parts, SvgBuffer& out, const TJGdata& g, StateLog& log,
-              const EntitySources* src, std::string_view name, std::string_view prefix,
-              unsigned threads) {
-    out.put("{\"name\":\"");
-    out.put(name);
-    out.put("\",\"prefix\":\"");
-    out.put(prefix);
-    out.put("\",\"file\":");
-    PutJsonString(out, src ? std::u16string_view(src->file) : u"");
-    out.put(",\"at\":[");
-    for (std::size_t k = 0; k < log.at.size(); ++k) {
-        if (k) out.put(',');
-        PutInteger(out, static_cast<std::int64_t>(log.at[k]));
-    }
-    const std::vector<std::uint32_t>& order = log.order;
-    out.put("],\"kind\":\"");
-    char* p = out.room(order.size());
-    for (const std::uint32_t i : order)
-        *p++ = static_cast<char>('@' + std::clamp(g.EntNo[i].yn, 0, 26));
-    out.advance(p);
-    out.put("\",\"code\":\"");
-    p = out.room(order.size());
-    for (const std::uint32_t i : order)
-        *p++ = static_cast<char>('A' + (i < log.codes.size() ? log.codes[i] : 0));
-    out.advance(p);
+// A chunk of a state's entities, which one thread formats: the differences of their lines,
+// their attributes, the solids' colours and the texts' strings, and the lines' texts.
+struct Chunk {
+    SvgBuffer lines, rgb, strings, *texts = nullptr;
+    std::vector<Combination> combinations;
+};
 
-    // A chunk of entities at a time, on the threads: the differences of their lines, their
-    // attributes, the solids' colours and the texts' strings, and the lines' texts.
-    struct Chunk {
-        SvgBuffer lines, rgb, strings, *texts = nullptr;
-        std::vector<Combination> combinations;
-    };
-    const std::size_t chunks = (order.size() + kChunkEntities - 1) / kChunkEntities;
-    std::vector<Chunk> chunk(chunks);
-    for (Chunk& c : chunk)
-        c.texts = &parts.buffer();
-    const std::vector<std::size_t> starts = TextStarts(src);
+// Entities order[begin, end) into `out`; `starts` are where the line of each entity begins in
+// src->texts (TextStarts).
+void PutChunk(Chunk& out, const TJGdata& g, const std::vector<std::uint32_t>& order,
+              std::size_t begin, std::size_t end, const EntitySources* src,
+              const std::vector<std::size_t>& starts) {
     auto lineOf = [src](std::uint32_t i) -> std::int64_t {
         return src && i < src->lines.size() ? src->lines[i] : 0;
     };
-    RunChunks(chunks, threads, [&](std::size_t c) {
-        const std::size_t begin = c * kChunkEntities,
-                          end = std::min(order.size(), begin + kChunkEntities);
-        Chunk& out = chunk[c];
-        std::size_t bytes = 2 * (end - begin);
-        for (std::size_t k = begin; k < end; ++k)
-            if (order[k] + 1 < starts.size()) bytes += starts[order[k] + 1] - starts[order[k]];
-        out.texts->reserve(bytes + bytes / 8 + 4096);
-        out.lines.reserve(4 * (end - begin));
-        out.combinations.resize(end - begin);
-        std::int64_t last = begin > 0 ? lineOf(order[begin - 1]) : 0;
-        for (std::size_t k = begin; k < end; ++k) {
-            const std::uint32_t i = order[k];
-            const std::int64_t line = lineOf(i);
-            out.lines.put(',');
-            PutInteger(out.lines, line - last);
-            last = line;
-            visitEntity(g, g.EntNo[i], [&](std::int32_t kind, const auto& r) {
-                out.combinations[k - begin] = {r.att.LGrp, r.att.Lay, r.att.Col, r.att.Ltp,
-                                               r.att.Wid};
-                if constexpr (requires { r.Color; }) {
-                    out.rgb.put(',');
-                    PutInteger(out.rgb, kind >= kSolid2 ? r.Color : 0);
-                }
-                if constexpr (requires { r.st; }) {
-                    out.strings.put(',');
-                    PutJsonString(out.strings, r.st);
-                }
-                if constexpr (requires { r.txt.st; }) {
-                    out.strings.put(',');
-                    PutJsonString(out.strings, r.txt.st);
-                }
-            });
-            if (i + 1 < starts.size())
-                PutJsonUtf8(
-                    *out.texts,
-                    std::string_view(src->texts).substr(starts[i], starts[i + 1] - 1 - starts[i]));
-            out.texts->put("\\n");
-        }
-    });
-    // A list of the chunks' parts, each of which begins with a comma.
-    auto putList = [&](std::string_view key, SvgBuffer Chunk::*part) {
-        out.put(key);
-        bool first = true;
-        for (const Chunk& c : chunk) {
-            const std::string_view v = (c.*part).view();
-            if (v.empty()) continue;
-            out.put(first ? v.substr(1) : v);
-            first = false;
-        }
-        out.put(']');
-    };
-    putList("\",\"line\":[", &Chunk::lines);
-    putList(",\"rgb\":[", &Chunk::rgb);
-    putList(",\"strings\":[", &Chunk::strings);
+    std::size_t bytes = 2 * (end - begin);
+    for (std::size_t k = begin; k < end; ++k)
+        if (order[k] + 1 < starts.size()) bytes += starts[order[k] + 1] - starts[order[k]];
+    out.texts->reserve(bytes + bytes / 8 + 4096);
+    out.lines.reserve(4 * (end - begin));
+    out.combinations.resize(end - begin);
+    std::int64_t last = begin > 0 ? lineOf(order[begin - 1]) : 0;
+    for (std::size_t k = begin; k < end; ++k) {
+        const std::uint32_t i = order[k];
+        const std::int64_t line = lineOf(i);
+        out.lines.put(',');
+        PutInteger(out.lines, line - last);
+        last = line;
+        visitEntity(g, g.EntNo[i], [&](std::int32_t kind, const auto& r) {
+            out.combinations[k - begin] = {r.att.LGrp, r.att.Lay, r.att.Col, r.att.Ltp, r.att.Wid};
+            if constexpr (requires { r.Color; }) {
+                out.rgb.put(',');
+                PutInteger(out.rgb, kind >= kSolid2 ? r.Color : 0);
+            }
+            if constexpr (requires { r.st; }) {
+                out.strings.put(',');
+                PutJsonString(out.strings, r.st);
+            }
+            if constexpr (requires { r.txt.st; }) {
+                out.strings.put(',');
+                PutJsonString(out.strings, r.txt.st);
+            }
+        });
+        if (i + 1 < starts.size())
+            PutJsonUtf8(
+                *out.texts,
+                std::string_view(src->texts).substr(starts[i], starts[i + 1] - 1 - starts[i]));
+        out.texts->put("\\n");
+    }
+}
 
-    // The attributes as runs of one combination, and the combinations.
+// The chunks' attributes as runs of one combination ("attr": index, length, ...), and the
+// combinations ("combos").
+void PutAttributes(SvgBuffer& out, const std::vector<Chunk>& chunk) {
     std::unordered_map<Combination, std::size_t, CombinationHash> index;
     std::vector<Combination> combinations;
     out.put(",\"attr\":[");
@@ -411,6 +366,63 @@ void PutState(Parts& parts, SvgBuffer& out, const TJGdata& g, StateLog& log,
         }
         out.put(']');
     }
+}
+
+// The table of one state into `out`, up to the text of its lines, which is added to `parts` in
+// chunks after `out`, and then the places of its elements, which the picture's pieces wrote.
+void PutState(Parts& parts, SvgBuffer& out, const TJGdata& g, StateLog& log,
+              const EntitySources* src, std::string_view name, std::string_view prefix,
+              unsigned threads) {
+    out.put("{\"name\":\"");
+    out.put(name);
+    out.put("\",\"prefix\":\"");
+    out.put(prefix);
+    out.put("\",\"file\":");
+    PutJsonString(out, src ? std::u16string_view(src->file) : u"");
+    out.put(",\"at\":[");
+    for (std::size_t k = 0; k < log.at.size(); ++k) {
+        if (k) out.put(',');
+        PutInteger(out, static_cast<std::int64_t>(log.at[k]));
+    }
+    const std::vector<std::uint32_t>& order = log.order;
+    out.put("],\"kind\":\"");
+    char* p = out.room(order.size());
+    for (const std::uint32_t i : order)
+        *p++ = static_cast<char>('@' + std::clamp(g.EntNo[i].yn, 0, 26));
+    out.advance(p);
+    out.put("\",\"code\":\"");
+    p = out.room(order.size());
+    for (const std::uint32_t i : order)
+        *p++ = static_cast<char>('A' + (i < log.codes.size() ? log.codes[i] : 0));
+    out.advance(p);
+
+    const std::size_t chunks = (order.size() + kChunkEntities - 1) / kChunkEntities;
+    std::vector<Chunk> chunk(chunks);
+    for (Chunk& c : chunk)
+        c.texts = &parts.buffer();
+    const std::vector<std::size_t> starts = TextStarts(src);
+    RunChunks(chunks, threads, [&](std::size_t c) {
+        const std::size_t begin = c * kChunkEntities;
+        PutChunk(chunk[c], g, order, begin, std::min(order.size(), begin + kChunkEntities), src,
+                 starts);
+    });
+    // A list of the chunks' parts, each of which begins with a comma.
+    auto putList = [&](std::string_view key, SvgBuffer Chunk::*part) {
+        out.put(key);
+        bool first = true;
+        for (const Chunk& c : chunk) {
+            const std::string_view v = (c.*part).view();
+            if (v.empty()) continue;
+            out.put(first ? v.substr(1) : v);
+            first = false;
+        }
+        out.put(']');
+    };
+    putList("\",\"line\":[", &Chunk::lines);
+    putList(",\"rgb\":[", &Chunk::rgb);
+    putList(",\"strings\":[", &Chunk::strings);
+
+    PutAttributes(out, chunk);
     // The lines' texts, each ended by a line feed, in the order of the table.
     out.put("],\"text\":\"");
     parts.add(out);
