@@ -217,17 +217,28 @@ TEST_F(Programs, TryCleanUpNeverFollowsALink) {
 #ifndef _WIN32
 
 // A sub-folder without permissions (run as the user nobody, as root may enter any folder): the
-// report says that the folder is kept, and why; the exit status is the tool's.
+// report says that the folder is kept, and why; the exit status is the tool's. The programs and
+// the hand-over file are copied into the test's folder, which nobody may enter: the build tree
+// may lie where only its owner can.
 TEST_F(Programs, TryReportsAFolderThatCannotBeRemoved) {
-    const fs::path scratch = in("scratch");
+    const fs::path scratch = in("scratch"), programs = in("programs");
     fs::create_directory(scratch);
+    fs::create_directory(programs);
+    const auto readable = fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir_.path(), readable, fs::perm_options::add);
     fs::permissions(scratch, fs::perms::all);
+    fs::permissions(programs, fs::perms::all);
+    for (const fs::path& p : {g_try, kFolderTool, source("examples/JWC_TEMP.TXT")}) {
+        fs::copy_file(p, programs / p.filename());
+        fs::permissions(programs / p.filename(), readable, fs::perm_options::add);
+    }
     WatchOptions options;
     options.env = {{"JWW_FOLDER", "locked"}};
     options.asNobody = true;
-    const Ended e = WaitFor(Start(
-        g_try, {Arg(kFolderTool), Arg(source("examples/JWC_TEMP.TXT")), u"--in", Arg(scratch)},
-        dir_.path(), dir_.path(), options));
+    const Ended e = WaitFor(Start(programs / g_try.filename(),
+                                  {Arg(programs / kFolderTool.filename()),
+                                   Arg(programs / "JWC_TEMP.TXT"), u"--in", Arg(scratch)},
+                                  dir_.path(), dir_.path(), options));
     EXPECT_EQ(e.captured.status, 0) << e.captured.out << e.captured.err;
     const std::string folder = Field(e.captured, "folder:  ");
     EXPECT_NE(folder.find(" (kept: it could not be removed: locked: Permission denied)"),
